@@ -1,0 +1,23 @@
+# Host build: the platform layer and the simulated machine form one shared library that the
+# module, the tools and the tests all link, so a process has one platform and one machine.
+file(GLOB TZR_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/host/*.cpp
+     ${CMAKE_SOURCE_DIR}/sim/*.cpp)
+# The loader hook is part of the module itself.
+list(FILTER TZR_PLATFORM_SOURCES EXCLUDE REGEX "/platform/host/module_entry\\.cpp$")
+
+find_package(Threads REQUIRED)
+add_library(tzrplatform SHARED ${TZR_PLATFORM_SOURCES})
+target_include_directories(tzrplatform PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(tzrplatform PRIVATE ${TZR_WARNINGS})
+target_link_libraries(tzrplatform PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+
+target_link_libraries(tzrapi_core PUBLIC tzrplatform)
+
+add_library(tzrapi SHARED $<TARGET_OBJECTS:tzrapi_core>
+                          ${CMAKE_SOURCE_DIR}/platform/host/module_entry.cpp)
+target_include_directories(tzrapi PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(tzrapi PRIVATE ${TZR_WARNINGS})
+target_link_libraries(tzrapi PUBLIC tzrplatform)
+
+# What the tests link: on the host, the module itself (one object count, one machine).
+set(TZR_TEST_SYSTEM tzrapi)

@@ -1,0 +1,38 @@
+# Tests: one executable per folder of tests/. A file named *_sim_test.cpp needs the simulated
+# machine and is built for the host only; every other test is built for both builds and, for
+# win32, runs under Wine.
+find_package(GTest QUIET)
+if(NOT GTest_FOUND)
+  # Cross builds compile GoogleTest from the sources Debian installs.
+  set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gmock ALIAS gmock)
+endif()
+
+file(GLOB TZR_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(tzrtest_support STATIC ${TZR_SUPPORT_SOURCES})
+target_include_directories(tzrtest_support PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(tzrtest_support PRIVATE ${TZR_WARNINGS})
+target_link_libraries(tzrtest_support PUBLIC ${TZR_TEST_SYSTEM} GTest::gtest GTest::gmock)
+
+file(GLOB test_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
+foreach(dir IN LISTS test_dirs)
+  get_filename_component(name ${dir} NAME)
+  if(NOT IS_DIRECTORY ${dir} OR name STREQUAL "support" OR name STREQUAL "clients")
+    continue()
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+  if(WIN32)
+    list(FILTER sources EXCLUDE REGEX "_sim_test\\.cpp$")
+  endif()
+  if(NOT sources)
+    continue()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_compile_options(${name}_tests PRIVATE ${TZR_WARNINGS})
+  target_link_libraries(${name}_tests PRIVATE tzrtest_support GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name}_tests)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TZR_TEST_ENVIRONMENT}")
+endforeach()

@@ -1,0 +1,33 @@
+/* The exported functions of the library. Every export uses the platform's WINAPI convention
+   and an undecorated name. */
+#ifndef TZRAPI_TZRAPI_H
+#define TZRAPI_TZRAPI_H
+
+#include "platform/win32.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The module's entry point, called by the platform's loader. */
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
+/* S_OK when no reference to any object or class factory of the module is outstanding. */
+HRESULT WINAPI DllCanUnloadNow(void);
+/* A class factory for one of the five creatable classes. */
+HRESULT WINAPI DllGetClassObject(REFCLSID classId, REFIID interfaceId, LPVOID* object);
+/* Registers and removes the class keys of the creatable classes. */
+HRESULT WINAPI DllRegisterServer(void);
+HRESULT WINAPI DllUnregisterServer(void);
+
+/* Copies the resource version text, always terminated; returns the buffer. */
+LPSTR WINAPI ZVGetResourceVersion(LPSTR buffer, DWORD length);
+/* The short name of a creatable class ("Monitor", "TV Out", "Video In", "TZR", "Scheme");
+   the class id is passed by value. */
+HRESULT WINAPI ZVDisplayNameFromClassID(CLSID classId, LPSTR buffer, DWORD unused);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

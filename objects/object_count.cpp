@@ -1,0 +1,3 @@
+#include "objects/object_count.h"
+
+LONG g_objectCount = 0;

@@ -1,0 +1,85 @@
+// Host declarations of the kernel calls: handles, mutexes, threads, files, file mappings,
+// profile files, module file names and the version query.
+#pragma once
+
+#include "platform/host/types.h"
+
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_ABANDONED 0x00000080L
+#define WAIT_TIMEOUT 0x00000102L
+#define WAIT_FAILED 0xFFFFFFFF
+
+#define GENERIC_READ 0x80000000
+#define GENERIC_WRITE 0x40000000
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define CREATE_NEW 1
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define TRUNCATE_EXISTING 5
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
+
+#define PAGE_READONLY 0x02
+#define PAGE_READWRITE 0x04
+#define FILE_MAP_WRITE 0x0002
+#define FILE_MAP_READ 0x0004
+
+#define VER_PLATFORM_WIN32s 0
+#define VER_PLATFORM_WIN32_WINDOWS 1
+#define VER_PLATFORM_WIN32_NT 2
+
+struct OSVERSIONINFOA {
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    CHAR szCSDVersion[128];
+};
+typedef OSVERSIONINFOA* LPOSVERSIONINFOA;
+
+typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
+
+TZR_HOST_API DWORD WINAPI GetLastError();
+TZR_HOST_API void WINAPI SetLastError(DWORD error);
+TZR_HOST_API BOOL WINAPI CloseHandle(HANDLE handle);
+
+TZR_HOST_API HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner,
+                                        LPCSTR name);
+TZR_HOST_API BOOL WINAPI ReleaseMutex(HANDLE mutex);
+TZR_HOST_API DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+TZR_HOST_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize,
+                                        LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                                        DWORD flags, LPDWORD threadId);
+TZR_HOST_API DWORD WINAPI GetCurrentThreadId();
+TZR_HOST_API BOOL WINAPI GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
+
+TZR_HOST_API HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
+                                       LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                                       DWORD attributes, HANDLE templateFile);
+TZR_HOST_API DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
+TZR_HOST_API BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
+                                  LPVOID overlapped);
+TZR_HOST_API BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
+                                   LPVOID overlapped);
+TZR_HOST_API BOOL WINAPI DeleteFileA(LPCSTR name);
+TZR_HOST_API HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES security,
+                                              DWORD protect, DWORD sizeHigh, DWORD sizeLow,
+                                              LPCSTR name);
+TZR_HOST_API LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh,
+                                         DWORD offsetLow, SIZE_T size);
+TZR_HOST_API BOOL WINAPI UnmapViewOfFile(LPCVOID view);
+
+TZR_HOST_API DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback,
+                                                   LPSTR buffer, DWORD size, LPCSTR fileName);
+TZR_HOST_API BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text,
+                                                    LPCSTR fileName);
+TZR_HOST_API UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size);
+TZR_HOST_API DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer);
+
+TZR_HOST_API DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+TZR_HOST_API HMODULE WINAPI GetModuleHandleA(LPCSTR name);
+TZR_HOST_API BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);

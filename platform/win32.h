@@ -1,0 +1,20 @@
+// The one platform header of the system. On the platform itself it brings in the SDK; on the
+// host it brings in our own declarations of exactly the calls the system uses.
+#pragma once
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <objbase.h>
+#include <oleauto.h>
+#include <mbstring.h>
+#include <string.h>
+#else
+#include "platform/host/types.h"
+#include "platform/host/com.h"
+#include "platform/host/kernel.h"
+#include "platform/host/registry.h"
+#include "platform/host/text.h"
+#endif

@@ -1,0 +1,53 @@
+// The simulated machine behind the host platform layer. One machine is installed at a time; it
+// owns every piece of simulated state, and the host platform calls reach it through Current().
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/host/kernel.h"
+
+namespace sim {
+
+class RegistryStore;
+
+struct PlatformVersion {
+    DWORD platformId = VER_PLATFORM_WIN32_NT;
+    DWORD major = 5;
+    DWORD minor = 0;
+    DWORD build = 2195;
+    std::string servicePack;
+};
+
+class Machine {
+public:
+    Machine();
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // The installed machine; a default one is installed on first use.
+    static Machine& Current();
+    // Replaces the installed machine (and everything it simulates) with this one.
+    static Machine& Install(std::unique_ptr<Machine> machine);
+
+    RegistryStore& Registry() { return *registry_; }
+
+    const PlatformVersion& Version() const { return version_; }
+    void SetVersion(const PlatformVersion& version) { version_ = version; }
+
+    // Drive C: of the machine: a host folder made for this machine and removed with it.
+    const std::string& DriveRoot() const { return driveRoot_; }
+    // The Windows directory as the machine names it ("C:\WINDOWS"); it exists on the drive.
+    std::string WindowsDirectory() const { return "C:\\WINDOWS"; }
+    // The host path of a path in the machine's terms: "C:\..." (or "\...") lies on the machine's
+    // drive; any other path is a host path and is taken as it is.
+    std::string HostPath(const char* machinePath) const;
+
+private:
+    std::unique_ptr<RegistryStore> registry_;
+    PlatformVersion version_;
+    std::string driveRoot_;
+};
+
+} // namespace sim

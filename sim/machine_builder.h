@@ -1,0 +1,38 @@
+// Builds a simulated machine for a test or a tool and installs it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/machine.h"
+
+namespace sim {
+
+class MachineBuilder {
+public:
+    MachineBuilder();
+
+    MachineBuilder& Version(const PlatformVersion& version);
+    // The 9x line (4.10.1998, "Windows 98") and the NT line at a given version.
+    MachineBuilder& Windows9x(DWORD minor = 10, DWORD build = 1998);
+    MachineBuilder& WindowsNt(DWORD major = 5, DWORD minor = 0, DWORD build = 2195);
+
+    // Registry content, by full key path ("HKEY_LOCAL_MACHINE\Software\X").
+    MachineBuilder& Key(const std::string& path);
+    MachineBuilder& String(const std::string& path, const std::string& name,
+                           const std::string& text);
+    MachineBuilder& Number(const std::string& path, const std::string& name, DWORD number);
+    MachineBuilder& RegText(const std::string& regedit4);
+
+    // A file on the machine's drive, by its machine path ("C:\WINDOWS\x.ini").
+    MachineBuilder& File(const std::string& path, const std::string& content);
+
+    // Installs the machine and returns it; the builder is spent afterwards.
+    Machine& Install();
+
+private:
+    std::unique_ptr<Machine> machine_;
+};
+
+} // namespace sim

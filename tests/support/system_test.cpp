@@ -1,0 +1,84 @@
+#include "tests/support/system_test.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "objects/object_count.h"
+
+#ifndef _WIN32
+#include "sim/machine.h"
+#include "sim/machine_builder.h"
+#endif
+
+namespace {
+
+std::string TestName() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name) {
+        if (c == '/' || c == '\\') {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+// Removes a key and everything below it, with the platform's calls only, so that the fixture
+// does not rely on the code it tests.
+void RemoveTree(HKEY parent, const std::string& name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    char child[MAX_PATH + 1];
+    DWORD length = sizeof child;
+    while (RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS) {
+        RemoveTree(key, child);
+        length = sizeof child;
+    }
+    RegCloseKey(key);
+    RegDeleteKeyA(parent, name.c_str());
+}
+
+std::filesystem::path LocalPath(const std::string& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path);
+#else
+    return std::filesystem::path(sim::Machine::Current().HostPath(path.c_str()));
+#endif
+}
+
+} // namespace
+
+void SystemTest::SetUp() {
+#ifndef _WIN32
+    sim::MachineBuilder().Install();
+#endif
+    g_objectCount = 0;
+    scratchKey_ = "Software\\tzrapi-tests\\" + TestName();
+#ifdef _WIN32
+    char temp[MAX_PATH + 1];
+    GetTempPathA(sizeof temp, temp);
+    scratchDir_ = std::string(temp) + "tzrapi-tests\\" + TestName() + "\\";
+#else
+    scratchDir_ = "C:\\TEMP\\" + TestName() + "\\";
+#endif
+    std::filesystem::create_directories(LocalPath(scratchDir_));
+}
+
+void SystemTest::TearDown() {
+    EXPECT_EQ(g_objectCount, 0) << "references left outstanding on the module's objects";
+    g_objectCount = 0;
+    RemoveTree(HKEY_CURRENT_USER, scratchKey_);
+    std::error_code ignored;
+    std::filesystem::remove_all(LocalPath(scratchDir_), ignored);
+}
+
+std::string SystemTest::WriteScratchFile(const std::string& name,
+                                         const std::string& content) const {
+    std::string path = scratchDir_ + name;
+    std::ofstream out(LocalPath(path), std::ios::binary | std::ios::trunc);
+    out << content;
+    return path;
+}
