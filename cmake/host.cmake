@@ -2,8 +2,9 @@
 # module, the tools and the tests all link, so a process has one platform and one machine.
 file(GLOB TZR_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/host/*.cpp
      ${CMAKE_SOURCE_DIR}/sim/*.cpp)
-# The loader hook is part of the module itself.
-list(FILTER TZR_PLATFORM_SOURCES EXCLUDE REGEX "/platform/host/module_entry\\.cpp$")
+# platform/host/module_*.cpp are the loader's hook inside the module itself.
+file(GLOB TZR_MODULE_HOOK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/host/module_*.cpp)
+list(FILTER TZR_PLATFORM_SOURCES EXCLUDE REGEX "/platform/host/module_[^/]*\\.cpp$")
 
 find_package(Threads REQUIRED)
 add_library(tzrplatform SHARED ${TZR_PLATFORM_SOURCES})
@@ -13,8 +14,7 @@ target_link_libraries(tzrplatform PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 
 target_link_libraries(tzrapi_core PUBLIC tzrplatform)
 
-add_library(tzrapi SHARED $<TARGET_OBJECTS:tzrapi_core>
-                          ${CMAKE_SOURCE_DIR}/platform/host/module_entry.cpp)
+add_library(tzrapi SHARED $<TARGET_OBJECTS:tzrapi_core> ${TZR_MODULE_HOOK_SOURCES})
 target_include_directories(tzrapi PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(tzrapi PRIVATE ${TZR_WARNINGS})
 target_link_libraries(tzrapi PUBLIC tzrplatform)
