@@ -66,16 +66,23 @@ if(WIN32)
                    ${TZR_WINEPREFIX}/drive_c/windows/system32)
   tzr_test_properties(module_exports)
 
-  # Registration with regsvr32 and creation through the component runtime by a separate client.
-  # It changes the prefix's class registry, so it runs alone.
+  # Client programs of the built module: they reach it only as the platform loads it.
   file(GLOB TZR_CLIENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/clients/*.cpp)
   foreach(source IN LISTS TZR_CLIENT_SOURCES)
     get_filename_component(client ${source} NAME_WE)
     add_executable(${client} ${source})
     target_include_directories(${client} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_options(${client} PRIVATE ${TZR_WARNINGS})
-    target_link_libraries(${client} PRIVATE ole32 uuid advapi32)
+    target_link_libraries(${client} PRIVATE ole32 uuid advapi32 version)
   endforeach()
+
+  # The module's version resource, read through the platform's version service.
+  add_test(NAME version_resource COMMAND version_client $<TARGET_FILE_NAME:tzrapi>
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(version_resource)
+
+  # Registration with regsvr32 and creation through the component runtime by a separate client.
+  # It changes the prefix's class registry, so it runs alone.
   add_test(NAME registration
            COMMAND ${TZR_WIN32_TESTS}/registration.sh ${TZR_WINE} $<TARGET_FILE:tzrapi>
                    $<TARGET_FILE:registration_client>)
