@@ -31,7 +31,7 @@ endfunction()
 
 # tests/clients and tests/win32 hold programs and scripts of the win32 build (below), not
 # GoogleTest suites.
-file(GLOB test_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
+file(GLOB test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_dirs)
   get_filename_component(name ${dir} NAME)
   if(NOT IS_DIRECTORY ${dir} OR name MATCHES "^(support|clients|win32)$")
