@@ -52,8 +52,8 @@ target_link_libraries(tzrapi_static PUBLIC ${TZR_WIN32_SYSTEM_LIBS})
 set(TZR_TEST_SYSTEM tzrapi_static)
 
 # Tests run under Wine in their own prefix inside the build tree, without debug output and
-# without the runtime installers' prompts. The prefix is made by the fixture below before any
-# test starts.
+# without the runtime installers' prompts. The set-up fixture "wine" (cmake/tests.cmake) makes
+# the prefix before any test starts.
 set(TZR_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(TZR_TEST_ENVIRONMENT "WINEPREFIX=${TZR_WINEPREFIX}" "WINEARCH=win32" "WINEDEBUG=-all"
                          "WINEDLLOVERRIDES=mscoree,mshtml=")
