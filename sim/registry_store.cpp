@@ -536,14 +536,6 @@ void RegistryStore::Touch(RegistryKey& key) {
             std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100);
 }
 
-std::string RegistryStore::PathOf(const RegistryKey& key) {
-    std::string path = key.name;
-    for (auto above = key.parent.lock(); above; above = above->parent.lock()) {
-        path = above->name + "\\" + path;
-    }
-    return path;
-}
-
 bool RegistryStore::Parse(const std::string& text, std::vector<Operation>& operations,
                           std::string* error) {
     std::vector<std::string> lines;

@@ -77,8 +77,6 @@ public:
     static bool RemoveValue(RegistryKey& key, const std::string& name);
     // Records a change of the key at the current time.
     static void Touch(RegistryKey& key);
-    // The full path of a key ("HKEY_CURRENT_USER\Software\X").
-    static std::string PathOf(const RegistryKey& key);
 
     // REGEDIT4 text. Import merges the text into the store; on a malformed text it returns false
     // with a message naming the line, and the store is left as it was.
