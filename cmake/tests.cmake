@@ -1,14 +1,18 @@
 # Tests: one executable per folder of tests/. A file named *_sim_test.cpp needs the simulated
 # machine and is built for the host only; every other test is built for both builds and, for
-# win32, runs under Wine.
+# win32, runs under Wine (see cmake/win32.cmake for its environment).
 find_package(GTest QUIET)
 if(NOT GTest_FOUND)
   # Cross builds compile GoogleTest from the sources Debian installs.
   set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  add_library(GTest::gtest ALIAS gtest)
-  add_library(GTest::gmock ALIAS gmock)
+  # GoogleTest's own build names its targets GTest::* from release 1.11 on.
+  foreach(lib gtest gmock gtest_main)
+    if(NOT TARGET GTest::${lib})
+      add_library(GTest::${lib} ALIAS ${lib})
+    endif()
+  endforeach()
 endif()
 
 file(GLOB TZR_SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
@@ -17,10 +21,20 @@ target_include_directories(tzrtest_support PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(tzrtest_support PRIVATE ${TZR_WARNINGS})
 target_link_libraries(tzrtest_support PUBLIC ${TZR_TEST_SYSTEM} GTest::gtest GTest::gmock)
 
-file(GLOB test_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
+# Applies the build's test environment and set-up fixtures to the named tests.
+function(tzr_test_properties)
+  set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "${TZR_TEST_ENVIRONMENT}")
+  if(TZR_TEST_FIXTURES)
+    set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED "${TZR_TEST_FIXTURES}")
+  endif()
+endfunction()
+
+# tests/clients and tests/win32 hold programs and scripts of the win32 build (below), not
+# GoogleTest suites.
+file(GLOB test_dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
 foreach(dir IN LISTS test_dirs)
   get_filename_component(name ${dir} NAME)
-  if(NOT IS_DIRECTORY ${dir} OR name STREQUAL "support" OR name STREQUAL "clients")
+  if(NOT IS_DIRECTORY ${dir} OR name MATCHES "^(support|clients|win32)$")
     continue()
   endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*_test.cpp)
@@ -34,5 +48,44 @@ foreach(dir IN LISTS test_dirs)
   target_compile_options(${name}_tests PRIVATE ${TZR_WARNINGS})
   target_link_libraries(${name}_tests PRIVATE tzrtest_support GTest::gtest_main)
   add_test(NAME ${name} COMMAND ${name}_tests)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TZR_TEST_ENVIRONMENT}")
+  tzr_test_properties(${name})
 endforeach()
+
+if(WIN32)
+  set(TZR_WIN32_TESTS ${CMAKE_SOURCE_DIR}/tests/win32)
+
+  # Every test shares one Wine prefix; it is made once, before any test starts.
+  add_test(NAME wine_prefix COMMAND ${TZR_WIN32_TESTS}/wine-prefix.sh ${TZR_WINE})
+  set_tests_properties(wine_prefix PROPERTIES ENVIRONMENT "${TZR_TEST_ENVIRONMENT}"
+                                              FIXTURES_SETUP wine)
+
+  # The module's exports and imports.
+  add_test(NAME module_exports
+           COMMAND ${TZR_WIN32_TESTS}/check-exports.sh ${TZR_OBJDUMP} ${TZR_NM}
+                   $<TARGET_FILE:tzrapi> $<TARGET_LINKER_FILE:tzrapi> ${TZR_DEF} ${TZR_LINK_DEF}
+                   ${TZR_WINEPREFIX}/drive_c/windows/system32)
+  tzr_test_properties(module_exports)
+
+  # Client programs of the built module: they reach it only as the platform loads it.
+  file(GLOB TZR_CLIENT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/clients/*.cpp)
+  foreach(source IN LISTS TZR_CLIENT_SOURCES)
+    get_filename_component(client ${source} NAME_WE)
+    add_executable(${client} ${source})
+    target_include_directories(${client} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_options(${client} PRIVATE ${TZR_WARNINGS})
+    target_link_libraries(${client} PRIVATE ole32 uuid advapi32 version)
+  endforeach()
+
+  # The module's version resource, read through the platform's version service.
+  add_test(NAME version_resource COMMAND version_client $<TARGET_FILE_NAME:tzrapi>
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(version_resource)
+
+  # Registration with regsvr32 and creation through the component runtime by a separate client.
+  # It changes the prefix's class registry, so it runs alone.
+  add_test(NAME registration
+           COMMAND ${TZR_WIN32_TESTS}/registration.sh ${TZR_WINE} $<TARGET_FILE:tzrapi>
+                   $<TARGET_FILE:registration_client>)
+  tzr_test_properties(registration)
+  set_tests_properties(registration PROPERTIES RUN_SERIAL TRUE)
+endif()

@@ -1,0 +1,29 @@
+#include "module/class_table.h"
+
+#include "include/zvids.h"
+
+namespace {
+
+// A class's creator is filled in here when its object class is built.
+const ClassEntry kCreatableClasses[] = {
+    {&CLSID_MonitorDevice, "Zorvane API (Monitor Device)", "Monitor", nullptr},
+    {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", nullptr},
+    {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", nullptr},
+    {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", nullptr},
+    {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", nullptr},
+};
+
+} // namespace
+
+std::span<const ClassEntry> CreatableClasses() {
+    return kCreatableClasses;
+}
+
+const ClassEntry* FindClass(std::span<const ClassEntry> table, REFCLSID classId) {
+    for (const ClassEntry& entry : table) {
+        if (IsEqualCLSID(*entry.classId, classId)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Checks the binary face of the built module: it exports exactly the names listed in the
+# module's .def, undecorated, each a WINAPI function; its import library gives WINAPI callers
+# the decorated symbols; and it imports only DLLs of the platform itself (those the Wine prefix
+# carries in its system folder), none of the compiler's runtime DLLs.
+# Usage: check-exports.sh <objdump> <nm> <tzrapi.dll> <import library> <module .def>
+#                         <link .def> <system folder>
+set -euo pipefail
+objdump=$1 nm=$2 dll=$3 implib=$4 def=$5 link_def=$6 system=$7
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+# The export entries of a .def: "name[@N][ = internal] [keywords]", comments removed.
+entries() {
+    sed -e 's/;.*//' "$1" | awk '
+        /^[ \t]*(LIBRARY|NAME|DESCRIPTION|STACKSIZE|HEAPSIZE|VERSION|SECTIONS|IMPORTS)([ \t]|$)/ { on = 0; next }
+        /^[ \t]*EXPORTS([ \t]|$)/ { on = 1; next }
+        on && NF { print }'
+}
+
+listed=$(entries "$def" | awk '{ sub(/[=@].*/, "", $1); print $1 }' | sort)
+dump=$("$objdump" -p "$dll")
+exported=$(printf '%s\n' "$dump" | awk '
+    /^\[Ordinal\/Name Pointer\] Table/ { on = 1; next }
+    on && /^[ \t]*$/ { on = 0 }
+    on { print $NF }' | sort)
+
+if [ "$listed" != "$exported" ]; then
+    fail "the module's exports differ from the .def (< listed, > exported):"
+    diff <(printf '%s\n' "$listed") <(printf '%s\n' "$exported") | grep '^[<>]' || true
+fi
+for name in $exported; do
+    case $name in *@*) fail "export $name is decorated" ;; esac
+done
+
+# Every listed name is a stdcall function of the system: the link .def carries its decoration.
+# Unless it is PRIVATE, the import library holds the decorated import symbol.
+implib_symbols=$("$nm" "$implib" 2>/dev/null | awk '$2 == "I" { print $3 }')
+while read -r entry; do
+    name=${entry%%[ =@]*}
+    decorated=$(printf '%s\n' "$entry" | awk '{ print $1 }')
+    case $decorated in
+    *@[0-9]*) ;;
+    *) fail "export $name is not a WINAPI (stdcall) function of the system's code"; continue ;;
+    esac
+    case " $entry " in
+    *" PRIVATE "*) ;;
+    *) grep -qx "__imp__$decorated" <<<"$implib_symbols" ||
+        fail "the import library lacks __imp__$decorated" ;;
+    esac
+done < <(entries "$link_def")
+
+imports=$(printf '%s\n' "$dump" | awk '/^[ \t]*DLL Name:/ { print $3 }' | sort -fu)
+for dll_name in $imports; do
+    if [ -z "$(find "$system" -maxdepth 1 -iname "$dll_name" -print -quit)" ]; then
+        fail "the module imports $dll_name, which is not a DLL of the platform"
+    fi
+done
+
+echo "exports: $(echo $exported)"
+echo "imports: $(echo $imports)"
+exit $status
