@@ -6,12 +6,16 @@
 #include "foundation/delete_key_tree.h"
 #include "foundation/key_lister.h"
 #include "foundation/reg_key.h"
-#include "include/zvids.h"
+#include "include/zvinterfaces.h"
 
 namespace {
 
-IUnknown* AsChild(DWORD_PTR word) { return reinterpret_cast<IUnknown*>(word); }
-DWORD_PTR AsWord(IUnknown* child) { return reinterpret_cast<DWORD_PTR>(child); }
+IUnknown* AsChild(DWORD_PTR word) {
+    return reinterpret_cast<IUnknown*>(word);
+}
+DWORD_PTR AsWord(IUnknown* child) {
+    return reinterpret_cast<DWORD_PTR>(child);
+}
 
 IDisplayPersist* PersistOf(IUnknown* child) {
     IDisplayPersist* persist = nullptr;
@@ -35,7 +39,9 @@ bool KeyExists(HKEY root, const std::string& path) {
 
 } // namespace
 
-CChildList::~CChildList() { ReleaseAll(); }
+CChildList::~CChildList() {
+    ReleaseAll();
+}
 
 void CChildList::Add(IUnknown* child) {
     child->AddRef();

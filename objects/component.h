@@ -24,8 +24,24 @@ template <> struct InterfaceId<IDisplayDevice> {
 // The longest path an object stores (a 260-byte field with its terminator).
 constexpr size_t kMaxStoredPath = 259;
 
+// The IDisplayPersist base of an object. GetPath is answered here, and not in CComponent, because
+// the platform's compiler gives an override of a second base's operation no slot of the primary
+// table, while g++ appends one there in declaration order; CComponent therefore overrides nothing
+// of the second and third interfaces but their IUnknown slots, and its deleting destructor is the
+// first slot after the primary interface's own. The base holds no data, so the interface
+// pointers stay the object's first three words.
+template <class Derived> class CPersistBase : public IDisplayPersist {
+public:
+    HRESULT STDMETHODCALLTYPE GetPath(LPSTR* path) override {
+        if (path != nullptr) {
+            *path = static_cast<Derived*>(this)->StoredPathField();
+        }
+        return S_OK;
+    }
+};
+
 template <class Derived, class Primary, class... Device>
-class CComponent : public Primary, public IDisplayPersist, public Device... {
+class CComponent : public Primary, public CPersistBase<Derived>, public Device... {
     static_assert(sizeof...(Device) <= 1, "an object has at most one device interface");
 
 public:
@@ -66,16 +82,13 @@ public:
         return static_cast<ULONG>(count);
     }
 
-    HRESULT STDMETHODCALLTYPE GetPath(LPSTR* path) override {
-        if (path != nullptr) {
-            *path = path_;
-        }
-        return S_OK;
-    }
-
     // The deleting destructor: one slot of the primary table, right after the primary
-    // interface's own slots, as the platform's compiler lays out a virtual destructor.
+    // interface's own slots, as the platform's compiler lays out a virtual destructor. A class
+    // that adds primary slots after it declares them before any override of its second or third
+    // interface's operations, so that they keep their numbers.
     virtual void DeleteThis() { delete static_cast<Derived*>(this); }
+
+    char* StoredPathField() { return path_; }
 
     // The primary interface pointer, as containers hold it.
     IUnknown* Unknown() { return static_cast<Primary*>(this); }

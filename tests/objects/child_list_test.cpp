@@ -68,17 +68,17 @@ TEST_F(ChildListTest, SavedChildrenLoadBackByTheirClassIdsInListingOrder) {
 TEST_F(ChildListTest, LoadSkipsKeysWithoutAHeldClassAndTakesAnyKeyNameThatHasOne) {
     {
         CRegKey key;
-        ASSERT_TRUE(key.Open((CardKey() + "\\Device0").c_str(), KEY_ALL_ACCESS,
-                             HKEY_CURRENT_USER, 1));
+        ASSERT_TRUE(
+            key.Open((CardKey() + "\\Device0").c_str(), KEY_ALL_ACCESS, HKEY_CURRENT_USER, 1));
         key.WriteNumber("Tag", 1); // no class id
-        ASSERT_TRUE(key.Open((CardKey() + "\\Device1").c_str(), KEY_ALL_ACCESS,
-                             HKEY_CURRENT_USER, 1));
+        ASSERT_TRUE(
+            key.Open((CardKey() + "\\Device1").c_str(), KEY_ALL_ACCESS, HKEY_CURRENT_USER, 1));
         key.WriteClassId(CLSID_Scheme); // a class the container does not hold
-        ASSERT_TRUE(key.Open((CardKey() + "\\Device2").c_str(), KEY_ALL_ACCESS,
-                             HKEY_CURRENT_USER, 1));
+        ASSERT_TRUE(
+            key.Open((CardKey() + "\\Device2").c_str(), KEY_ALL_ACCESS, HKEY_CURRENT_USER, 1));
         key.WriteString("CLSID", "not a class id");
-        ASSERT_TRUE(key.Open((CardKey() + "\\Anything").c_str(), KEY_ALL_ACCESS,
-                             HKEY_CURRENT_USER, 1));
+        ASSERT_TRUE(
+            key.Open((CardKey() + "\\Anything").c_str(), KEY_ALL_ACCESS, HKEY_CURRENT_USER, 1));
         key.WriteClassId(CLSID_TestDeviceB);
         key.WriteNumber("Tag", 9);
     }

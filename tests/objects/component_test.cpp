@@ -55,9 +55,9 @@ TEST_F(ComponentTest, CountsMoveTogetherAndTheLastReleaseThroughAnyPointerDestro
     auto* device = new CTestDeviceB;
     EXPECT_EQ(CTestDeviceB::Live(), 1);
     IDisplayPersist* persist = nullptr;
-    ASSERT_EQ(device->Unknown()->QueryInterface(IID_IDisplayPersist,
-                                                reinterpret_cast<void**>(&persist)),
-              S_OK);
+    ASSERT_EQ(
+        device->Unknown()->QueryInterface(IID_IDisplayPersist, reinterpret_cast<void**>(&persist)),
+        S_OK);
     EXPECT_EQ(g_objectCount, 1);
     EXPECT_EQ(static_cast<ITestDevice*>(device)->AddRef(), 2u);
     EXPECT_EQ(g_objectCount, 2);

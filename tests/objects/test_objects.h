@@ -31,6 +31,9 @@ inline std::vector<std::string>& AppliedLog() {
 template <char Kind>
 class CTestDevice final : public CComponent<CTestDevice<Kind>, IDisplayDevice, ITestDevice> {
 public:
+    // A primary slot after the deleting destructor, as a device class may add; declared first.
+    virtual HRESULT STDMETHODCALLTYPE PrimaryExtra() { return 0x7E57; }
+
     explicit CTestDevice(LONG tag = 0) : tag_(tag) { ++Live(); }
     ~CTestDevice() { --Live(); }
 
@@ -81,9 +84,6 @@ public:
         *tag = tag_;
         return S_OK;
     }
-
-    // A primary slot after the deleting destructor, as a device class may add.
-    virtual HRESULT STDMETHODCALLTYPE PrimaryExtra() { return 0x7E57; }
 
 private:
     LONG tag_;
