@@ -1,0 +1,128 @@
+#include "objects/child_list.h"
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/delete_key_tree.h"
+#include "foundation/key_lister.h"
+#include "foundation/reg_key.h"
+#include "include/zvinterfaces.h"
+
+namespace {
+
+IUnknown* AsChild(DWORD_PTR word) {
+    return reinterpret_cast<IUnknown*>(word);
+}
+DWORD_PTR AsWord(IUnknown* child) {
+    return reinterpret_cast<DWORD_PTR>(child);
+}
+
+IDisplayPersist* PersistOf(IUnknown* child) {
+    IDisplayPersist* persist = nullptr;
+    if (FAILED(child->QueryInterface(IID_IDisplayPersist, reinterpret_cast<void**>(&persist)))) {
+        return nullptr;
+    }
+    return persist;
+}
+
+std::string ChildPath(LPCSTR format, LPCSTR path, int number) {
+    int length = std::snprintf(nullptr, 0, format, path, number);
+    std::string childPath(static_cast<size_t>(length), '\0');
+    std::snprintf(childPath.data(), childPath.size() + 1, format, path, number);
+    return childPath;
+}
+
+bool KeyExists(HKEY root, const std::string& path) {
+    CRegKey key;
+    return key.Open(path.c_str(), KEY_READ, root, 0) != 0;
+}
+
+} // namespace
+
+CChildList::~CChildList() {
+    ReleaseAll();
+}
+
+void CChildList::Add(IUnknown* child) {
+    child->AddRef();
+    list_.AddTail(AsWord(child));
+}
+
+void CChildList::ReleaseAll() {
+    // One reference per node: a child that was added twice holds two.
+    for (ListNode* node = list_.First(); node != nullptr; node = list_.First()) {
+        IUnknown* child = AsChild(list_.GetData(node));
+        list_.Remove(node);
+        child->Release();
+    }
+}
+
+void CChildList::Load(LPCSTR path, HKEY root, ChildCreator create) {
+    ReleaseAll();
+    if (root == nullptr) {
+        return;
+    }
+    CKeyLister lister;
+    lister.SetRoot(root);
+    lister.List(path);
+    for (const char* name = lister.First(); name != nullptr; name = lister.Next()) {
+        std::string childPath = std::string(path) + "\\" + name;
+        CRegKey key;
+        CLSID classId;
+        if (!key.Open(childPath.c_str(), KEY_READ, root, 0) || !key.ReadClassId(&classId)) {
+            continue;
+        }
+        IUnknown* child = create(classId);
+        if (child == nullptr) {
+            continue;
+        }
+        Add(child);
+        if (IDisplayPersist* persist = PersistOf(child)) {
+            persist->Load(childPath.c_str(), root);
+            persist->Release();
+        }
+    }
+}
+
+void CChildList::Save(LPCSTR path, HKEY root, LPCSTR format) {
+    int number = 0;
+    for (ListNode* node = list_.First(); node != nullptr; node = list_.Next(nullptr)) {
+        IDisplayPersist* persist = PersistOf(AsChild(list_.GetData(node)));
+        if (persist == nullptr) {
+            continue;
+        }
+        persist->Save(ChildPath(format, path, number).c_str(), root);
+        persist->Release();
+        ++number;
+    }
+    // A child key numbered past the last child is left from an earlier save of more children;
+    // it would come back as a child at the next Load, so it goes.
+    for (; root != nullptr; ++number) {
+        std::string stale = ChildPath(format, path, number);
+        if (!KeyExists(root, stale)) {
+            break;
+        }
+        DeleteKeyTree(root, stale.c_str());
+        if (KeyExists(root, stale)) {
+            break; // refused: leave the rest alone too
+        }
+    }
+}
+
+void CChildList::Apply() {
+    for (ListNode* node = list_.First(); node != nullptr; node = list_.Next(nullptr)) {
+        if (IDisplayPersist* persist = PersistOf(AsChild(list_.GetData(node)))) {
+            persist->Apply(0);
+            persist->Release();
+        }
+    }
+}
+
+bool OpenObjectKey(CRegKey& key, LPCSTR path, HKEY root, REFCLSID classId, LPCSTR description) {
+    if (!key.Open(path, KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, root, 1)) {
+        return false;
+    }
+    key.WriteClassId(classId);
+    key.WriteString("Description", description);
+    return true;
+}
