@@ -86,7 +86,7 @@ public:
     // interface's own slots, as the platform's compiler lays out a virtual destructor. A class
     // that adds primary slots after it declares them before any override of its second or third
     // interface's operations, so that they keep their numbers.
-    virtual void DeleteThis() { delete static_cast<Derived*>(this); }
+    virtual void STDMETHODCALLTYPE DeleteThis() { delete static_cast<Derived*>(this); }
 
     char* StoredPathField() { return path_; }
 
