@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "platform/host/file_object.h"
+#include "platform/host/immortal.h"
 #include "platform/host/profile_text.h"
 #include "sim/machine.h"
 
 namespace {
 
+struct ProfileFiles {
+    std::mutex lock; // one profile call at a time reads and rewrites a file
+};
+
 std::mutex& ProfileLock() {
-    static std::mutex lock;
-    return lock;
+    return host::Immortal<ProfileFiles>().lock;
 }
 
 std::string ProfileHostPath(LPCSTR fileName) {
