@@ -153,11 +153,11 @@ TEST_F(LoaderSimTest, RefusedAttachIsUndoneAndFails) {
     SetLastError(0);
     EXPECT_EQ(HostLoaderAttach("/opt/zorvane/lib/tzrtest-refusing.dll", &RefusingEntry), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+    EXPECT_EQ(GetModuleHandleA("tzrtest-refusing.dll"), nullptr);
     std::lock_guard<std::mutex> hold(g_lock);
     ASSERT_EQ(g_calls.size(), 2u);
     EXPECT_EQ(g_calls[0].reason, static_cast<DWORD>(DLL_PROCESS_ATTACH));
     EXPECT_EQ(g_calls[1].reason, static_cast<DWORD>(DLL_PROCESS_DETACH));
-    EXPECT_EQ(GetModuleHandleA("tzrtest-refusing.dll"), nullptr);
 }
 
 TEST_F(LoaderSimTest, ModuleRecordedTwiceIsAttachedAndDetachedOnce) {
