@@ -2,6 +2,7 @@
 // the file is read and written whole at each call, so there is no cache to flush.
 #include "platform/host/kernel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
