@@ -96,8 +96,9 @@ std::string Machine::HostPath(const char* machinePath) const {
         std::error_code error;
         if (resolving && !std::filesystem::exists(host / name, error)) {
             resolving = false;
-            for (const auto& entry : std::filesystem::directory_iterator(host, error)) {
-                std::string candidate = entry.path().filename().string();
+            for (std::filesystem::directory_iterator entry(host, error);
+                 !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+                std::string candidate = entry->path().filename().string();
                 if (strcasecmp(candidate.c_str(), name.c_str()) == 0) {
                     host /= candidate;
                     resolving = true;

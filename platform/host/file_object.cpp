@@ -1,4 +1,5 @@
 #include "platform/host/file_object.h"
+#include "platform/host/immortal.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,14 +20,17 @@ struct OpenFile {
     const FileObject* file;
 };
 
+struct OpenFileTable {
+    std::mutex lock;
+    std::vector<OpenFile> files;
+};
+
 std::mutex& OpenFilesLock() {
-    static std::mutex lock;
-    return lock;
+    return Immortal<OpenFileTable>().lock;
 }
 
 std::vector<OpenFile>& OpenFiles() {
-    static std::vector<OpenFile> files;
-    return files;
+    return Immortal<OpenFileTable>().files;
 }
 
 bool ParentExists(const std::string& hostPath) {

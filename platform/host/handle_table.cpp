@@ -1,10 +1,10 @@
 #include "platform/host/handle_table.h"
+#include "platform/host/immortal.h"
 
 namespace host {
 
 HandleTable& HandleTable::Instance() {
-    static HandleTable table;
-    return table;
+    return Immortal<HandleTable>();
 }
 
 HANDLE HandleTable::Add(std::shared_ptr<KernelObject> object) {

@@ -1,5 +1,6 @@
 #include "platform/host/kernel_object.h"
 
+#include "platform/host/immortal.h"
 #include "platform/host/kernel.h"
 
 namespace host {
@@ -8,14 +9,21 @@ DWORD KernelObject::TryWait(DWORD) {
     return WAIT_FAILED;
 }
 
+namespace {
+
+struct KernelSync {
+    std::mutex lock;
+    std::condition_variable changed;
+};
+
+} // namespace
+
 std::mutex& KernelObject::Lock() {
-    static std::mutex lock;
-    return lock;
+    return Immortal<KernelSync>().lock;
 }
 
 std::condition_variable& KernelObject::Changed() {
-    static std::condition_variable changed;
-    return changed;
+    return Immortal<KernelSync>().changed;
 }
 
 } // namespace host

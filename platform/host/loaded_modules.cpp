@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "platform/host/immortal.h"
 #include "platform/host/kernel.h"
 
 namespace host {
@@ -20,8 +21,7 @@ bool SameText(const std::string& a, const std::string& b) {
 } // namespace
 
 LoadedModules& LoadedModules::Instance() {
-    static LoadedModules modules;
-    return modules;
+    return Immortal<LoadedModules>();
 }
 
 HMODULE LoadedModules::Executable() {

@@ -1,4 +1,5 @@
 #include "platform/host/mapping_object.h"
+#include "platform/host/immortal.h"
 
 #include <cerrno>
 #include <map>
@@ -18,14 +19,17 @@ struct View {
     std::shared_ptr<MappingObject> mapping;
 };
 
+struct ViewTable {
+    std::mutex lock;
+    std::map<uintptr_t, View> views;
+};
+
 std::mutex& ViewsLock() {
-    static std::mutex lock;
-    return lock;
+    return Immortal<ViewTable>().lock;
 }
 
 std::map<uintptr_t, View>& Views() {
-    static std::map<uintptr_t, View> views;
-    return views;
+    return Immortal<ViewTable>().views;
 }
 
 } // namespace

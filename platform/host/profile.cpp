@@ -2,6 +2,7 @@
 // the file is read and written whole at each call, so there is no cache to flush.
 #include "platform/host/kernel.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -11,14 +12,18 @@
 #include <vector>
 
 #include "platform/host/file_object.h"
+#include "platform/host/immortal.h"
 #include "platform/host/profile_text.h"
 #include "sim/machine.h"
 
 namespace {
 
+struct ProfileFiles {
+    std::mutex lock; // one profile call at a time reads and rewrites a file
+};
+
 std::mutex& ProfileLock() {
-    static std::mutex lock;
-    return lock;
+    return host::Immortal<ProfileFiles>().lock;
 }
 
 std::string ProfileHostPath(LPCSTR fileName) {

@@ -110,18 +110,42 @@ unsigned char Upper(unsigned char c) {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
+// The argument checks both conversions share.
+bool ArgumentsValid(UINT codePage, const void* source, int sourceLength, const void* target,
+                    int targetLength) {
+    if (source == nullptr || sourceLength == 0 || sourceLength < -1 || targetLength < 0 ||
+        (targetLength > 0 && target == nullptr) || (target != nullptr && source == target)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    if (!IsAnsi(codePage) && codePage != CP_UTF8) {
+        SetLastError(ERROR_INVALID_PARAMETER); // no other code page is installed
+        return false;
+    }
+    return true;
+}
+
+// Hands a converted text to the caller: with a target length of 0 only the size needed; a
+// target too short gets nothing.
+template <class Text, class Unit> int Deliver(const Text& text, Unit* target, int targetLength) {
+    if (targetLength == 0) {
+        return static_cast<int>(text.size());
+    }
+    if (text.size() > static_cast<size_t>(targetLength)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        target[i] = static_cast<Unit>(text[i]);
+    }
+    return static_cast<int>(text.size());
+}
+
 } // namespace
 
 int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int sourceLength,
                                LPWSTR target, int targetLength) {
-    if (source == nullptr || sourceLength == 0 || sourceLength < -1 || targetLength < 0 ||
-        (targetLength > 0 && target == nullptr) ||
-        (target != nullptr && static_cast<const void*>(source) == target)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    if (!IsAnsi(codePage) && codePage != CP_UTF8) {
-        SetLastError(ERROR_INVALID_PARAMETER); // no other code page is installed
+    if (!ArgumentsValid(codePage, source, sourceLength, target, targetLength)) {
         return 0;
     }
     DWORD allowed =
@@ -143,30 +167,13 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int so
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
-    if (targetLength == 0) {
-        return static_cast<int>(wide.size()); // the size needed
-    }
-    if (wide.size() > static_cast<size_t>(targetLength)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    for (size_t i = 0; i < wide.size(); ++i) {
-        target[i] = static_cast<WCHAR>(wide[i]);
-    }
-    return static_cast<int>(wide.size());
+    return Deliver(wide, target, targetLength);
 }
 
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength,
                                LPSTR target, int targetLength, LPCSTR defaultChar,
                                LPBOOL usedDefault) {
-    if (source == nullptr || sourceLength == 0 || sourceLength < -1 || targetLength < 0 ||
-        (targetLength > 0 && target == nullptr) ||
-        (target != nullptr && static_cast<const void*>(source) == target)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    if (!IsAnsi(codePage) && codePage != CP_UTF8) {
-        SetLastError(ERROR_INVALID_PARAMETER); // no other code page is installed
+    if (!ArgumentsValid(codePage, source, sourceLength, target, targetLength)) {
         return 0;
     }
     // UTF-8 has a byte sequence for every character: no default character applies to it.
@@ -198,15 +205,7 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int s
     if (usedDefault != nullptr) {
         *usedDefault = defaulted ? TRUE : FALSE;
     }
-    if (targetLength == 0) {
-        return static_cast<int>(bytes.size()); // the size needed
-    }
-    if (bytes.size() > static_cast<size_t>(targetLength)) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
-    std::memcpy(target, bytes.data(), bytes.size());
-    return static_cast<int>(bytes.size());
+    return Deliver(bytes, target, targetLength);
 }
 
 unsigned char* _mbsnbcpy(unsigned char* target, const unsigned char* source, size_t count) {

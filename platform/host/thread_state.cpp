@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 
 #include "platform/host/kernel_object.h"
 #include "platform/host/mutex_object.h"
@@ -17,17 +18,24 @@ std::atomic<DWORD>& IdCounter() {
 // The id a thread was given before it started, taken by its state when that is made.
 thread_local DWORD t_adoptedId = 0;
 
+// Gives up what the thread still owns as it ends.
+struct ThreadEnd {
+    ThreadEnd() = default;
+    ThreadEnd(const ThreadEnd&) = delete;
+    ThreadEnd& operator=(const ThreadEnd&) = delete;
+    ~ThreadEnd() { ThreadState::Current().AbandonMutexes(); }
+};
+
 } // namespace
 
 ThreadState::ThreadState() : id_(t_adoptedId != 0 ? t_adoptedId : NewId()) {}
 
-ThreadState::~ThreadState() {
-    AbandonMutexes();
-}
-
 ThreadState& ThreadState::Current() {
-    thread_local ThreadState state;
-    return state;
+    alignas(ThreadState) thread_local unsigned char storage[sizeof(ThreadState)];
+    thread_local ThreadState* state = ::new (static_cast<void*>(storage)) ThreadState();
+    thread_local ThreadEnd end;
+    static_cast<void>(end);
+    return *state;
 }
 
 DWORD ThreadState::NewId() {
@@ -57,6 +65,7 @@ void ThreadState::AbandonMutexes() {
         }
     }
     owned_.clear();
+    owned_.shrink_to_fit(); // nothing of the thread's is left behind when it ends
     KernelObject::Changed().notify_all();
 }
 

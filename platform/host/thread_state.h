@@ -14,12 +14,12 @@ class MutexObject;
 class ThreadState {
 public:
     ThreadState();
-    // Abandons what the thread still owns.
-    ~ThreadState();
     ThreadState(const ThreadState&) = delete;
     ThreadState& operator=(const ThreadState&) = delete;
 
-    // The calling thread's state, made on first use.
+    // The calling thread's state, made on first use. It is never destroyed, so that calls made
+    // while the thread's other objects go still find it; what the thread owns is given up when
+    // the thread ends.
     static ThreadState& Current();
     // A fresh thread id; CreateThread hands one out before the thread runs.
     static DWORD NewId();
