@@ -35,25 +35,29 @@ TEST_F(ComTest, InterfaceIdsAreThePlatformsOwn) {
 }
 
 TEST_F(ComTest, InitializationIsCountedPerThreadAndMustBeBalanced) {
-    ASSERT_EQ(CoInitialize(nullptr), S_OK);
-    EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
-    // Another thread has its own count.
-    HRESULT other = E_FAIL;
-    std::thread([&other] {
-        other = CoInitialize(nullptr);
-        if (SUCCEEDED(other)) {
-            CoUninitialize();
-        }
+    // A thread of the test's own: the main thread may hold an initialisation already (the
+    // loaded module takes one at process attach).
+    std::thread([] {
+        ASSERT_EQ(CoInitialize(nullptr), S_OK);
+        EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+        // Another thread has its own count.
+        HRESULT other = E_FAIL;
+        std::thread([&other] {
+            other = CoInitialize(nullptr);
+            if (SUCCEEDED(other)) {
+                CoUninitialize();
+            }
+        }).join();
+        EXPECT_EQ(other, S_OK);
+        // One uninitialisation leaves the other initialisation standing.
+        CoUninitialize();
+        EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+        CoUninitialize();
+        CoUninitialize();
+        // Balanced: the next one initialises afresh.
+        EXPECT_EQ(CoInitialize(nullptr), S_OK);
+        CoUninitialize();
     }).join();
-    EXPECT_EQ(other, S_OK);
-    // One uninitialisation leaves the other initialisation standing.
-    CoUninitialize();
-    EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
-    CoUninitialize();
-    CoUninitialize();
-    // Balanced: the next one initialises afresh.
-    EXPECT_EQ(CoInitialize(nullptr), S_OK);
-    CoUninitialize();
 }
 
 TEST_F(ComTest, TaskMemoryIsUsableAndFreeable) {
