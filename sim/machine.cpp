@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <strings.h>
+#include <vector>
 
 #include "sim/registry_store.h"
 
@@ -19,6 +21,15 @@ std::mutex& InstallLock() {
     return lock;
 }
 
+std::string Lowered(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 Machine::Machine() : registry_(std::make_unique<RegistryStore>()) {
@@ -28,6 +39,7 @@ Machine::Machine() : registry_(std::make_unique<RegistryStore>()) {
     }
     driveRoot_ = pattern;
     std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "WINDOWS");
+    std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "TEMP");
 }
 
 Machine::~Machine() {
@@ -59,15 +71,59 @@ std::string Machine::HostPath(const char* machinePath) const {
     } else {
         return path;
     }
-    for (char& c : rest) {
-        if (c == '\\') {
-            c = '/';
+    // Split at either separator; "." is dropped, ".." steps back but never above the root.
+    std::vector<std::string> parts;
+    std::string part;
+    for (size_t i = 0; i <= rest.size(); ++i) {
+        if (i == rest.size() || rest[i] == '\\' || rest[i] == '/') {
+            if (part == "..") {
+                if (!parts.empty()) {
+                    parts.pop_back();
+                }
+            } else if (!part.empty() && part != ".") {
+                parts.push_back(part);
+            }
+            part.clear();
+        } else {
+            part += rest[i];
         }
     }
-    if (!rest.empty() && rest[0] != '/') {
-        rest.insert(rest.begin(), '/');
+    // Each name takes the spelling of an existing entry that matches it without regard to case;
+    // below the first name that matches nothing, the names are kept as given.
+    std::filesystem::path host(driveRoot_);
+    bool resolving = true;
+    for (const std::string& name : parts) {
+        std::error_code error;
+        if (resolving && !std::filesystem::exists(host / name, error)) {
+            resolving = false;
+            for (const auto& entry : std::filesystem::directory_iterator(host, error)) {
+                std::string candidate = entry.path().filename().string();
+                if (strcasecmp(candidate.c_str(), name.c_str()) == 0) {
+                    host /= candidate;
+                    resolving = true;
+                    break;
+                }
+            }
+            if (resolving) {
+                continue;
+            }
+        }
+        host /= name;
     }
-    return driveRoot_ + rest;
+    std::string result = host.string();
+    if (parts.empty()) {
+        result += '/';
+    }
+    return result;
+}
+
+void Machine::FailFileWrites(const std::string& path, DWORD error) {
+    writeFaults_[Lowered(HostPath(path.c_str()))] = error;
+}
+
+DWORD Machine::FileWriteFault(const std::string& hostPath) const {
+    auto found = writeFaults_.find(Lowered(hostPath));
+    return found == writeFaults_.end() ? 0 : found->second;
 }
 
 } // namespace sim

@@ -2,6 +2,7 @@
 // owns every piece of simulated state, and the host platform calls reach it through Current().
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,14 +41,25 @@ public:
     const std::string& DriveRoot() const { return driveRoot_; }
     // The Windows directory as the machine names it ("C:\WINDOWS"); it exists on the drive.
     std::string WindowsDirectory() const { return "C:\\WINDOWS"; }
+    // The folder for temporary files ("C:\TEMP"); it exists on the drive.
+    std::string TempDirectory() const { return "C:\\TEMP"; }
     // The host path of a path in the machine's terms: "C:\..." (or "\...") lies on the machine's
-    // drive; any other path is a host path and is taken as it is.
+    // drive; any other path is a host path and is taken as it is. On the drive, names are matched
+    // without regard to case as the platform's file system does, "." and ".." are resolved and a
+    // path never leaves the drive.
     std::string HostPath(const char* machinePath) const;
+
+    // Fault injection: every write to the file (WriteFile on a handle opened on it, a profile
+    // write) fails with the given error code and leaves the file as it was.
+    void FailFileWrites(const std::string& path, DWORD error);
+    // The error a write to the file at this host path fails with, or 0.
+    DWORD FileWriteFault(const std::string& hostPath) const;
 
 private:
     std::unique_ptr<RegistryStore> registry_;
     PlatformVersion version_;
     std::string driveRoot_;
+    std::map<std::string, DWORD> writeFaults_; // by lower-cased host path
 };
 
 } // namespace sim

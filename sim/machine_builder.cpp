@@ -64,6 +64,11 @@ MachineBuilder& MachineBuilder::File(const std::string& path, const std::string&
     return *this;
 }
 
+MachineBuilder& MachineBuilder::FailFileWrites(const std::string& path, DWORD error) {
+    machine_->FailFileWrites(path, error);
+    return *this;
+}
+
 Machine& MachineBuilder::Install() { return Machine::Install(std::move(machine_)); }
 
 } // namespace sim

@@ -27,6 +27,8 @@ public:
 
     // A file on the machine's drive, by its machine path ("C:\WINDOWS\x.ini").
     MachineBuilder& File(const std::string& path, const std::string& content);
+    // Every write to that file fails with the error code (Machine::FailFileWrites).
+    MachineBuilder& FailFileWrites(const std::string& path, DWORD error);
 
     // Installs the machine and returns it; the builder is spent afterwards.
     Machine& Install();

@@ -5,10 +5,15 @@
 
 #include "platform/host/types.h"
 
+#define ERROR_DLL_INIT_FAILED 1114L
+
 typedef BOOL(WINAPI* HostEntryPoint)(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
 // Records a loaded module under its file path and returns its instance handle; calls the entry
-// point for process attach on the calling thread.
+// point for process attach on the calling thread. A module recorded again under the same path
+// is counted, not attached again. When the entry point refuses the attach, it is called for
+// process detach, the module is forgotten and the result is null (ERROR_DLL_INIT_FAILED).
 TZR_HOST_API HMODULE HostLoaderAttach(const char* path, HostEntryPoint entry);
-// Calls the entry point for process detach on the calling thread and forgets the module.
+// Calls the entry point for process detach on the calling thread and forgets the module (for
+// a module recorded several times, only the last detach does so).
 TZR_HOST_API void HostLoaderDetach(HMODULE module);

@@ -1,0 +1,108 @@
+// Host kernel calls: the last-error code, closing and waiting on handles, the version query and
+// the machine's folders.
+#include "platform/host/kernel.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "platform/host/handle_table.h"
+#include "platform/host/thread_state.h"
+#include "sim/machine.h"
+
+namespace {
+
+// Copies a folder name with a trailing backslash as asked; the platform's folder queries
+// answer the length copied, or the size needed (terminator included) when the buffer is short.
+DWORD CopyFolder(std::string folder, bool trailingBackslash, LPSTR buffer, DWORD size) {
+    if (trailingBackslash && (folder.empty() || folder.back() != '\\')) {
+        folder += '\\';
+    }
+    if (buffer == nullptr || size <= folder.size()) {
+        return static_cast<DWORD>(folder.size() + 1);
+    }
+    std::memcpy(buffer, folder.c_str(), folder.size() + 1);
+    return static_cast<DWORD>(folder.size());
+}
+
+} // namespace
+
+DWORD WINAPI GetLastError() {
+    return host::ThreadState::Current().lastError;
+}
+
+void WINAPI SetLastError(DWORD error) {
+    host::ThreadState::Current().lastError = error;
+}
+
+BOOL WINAPI CloseHandle(HANDLE handle) {
+    // The pseudo handle of the current process needs no closing.
+    if (handle == INVALID_HANDLE_VALUE) {
+        return TRUE;
+    }
+    if (!host::HandleTable::Instance().Remove(handle)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    std::shared_ptr<host::KernelObject> object = host::HandleTable::Instance().Find(handle);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    DWORD self = host::ThreadState::Current().Id();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::unique_lock<std::mutex> hold(host::KernelObject::Lock());
+    for (;;) {
+        DWORD result = object->TryWait(self);
+        if (result == WAIT_FAILED) {
+            hold.unlock();
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+        if (result != WAIT_TIMEOUT) {
+            return result;
+        }
+        if (milliseconds == INFINITE) {
+            host::KernelObject::Changed().wait(hold);
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            return WAIT_TIMEOUT;
+        } else {
+            host::KernelObject::Changed().wait_until(hold, deadline);
+        }
+    }
+}
+
+BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {
+    if (info == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    const sim::PlatformVersion& version = sim::Machine::Current().Version();
+    info->dwMajorVersion = version.major;
+    info->dwMinorVersion = version.minor;
+    info->dwPlatformId = version.platformId;
+    // On the 9x line the build number's high word carries the major and minor version.
+    info->dwBuildNumber = version.platformId == VER_PLATFORM_WIN32_WINDOWS
+                              ? ((version.major & 0xFF) << 24) | ((version.minor & 0xFF) << 16) |
+                                    (version.build & 0xFFFF)
+                              : version.build;
+    std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
+    std::strncpy(info->szCSDVersion, version.servicePack.c_str(), sizeof info->szCSDVersion - 1);
+    return TRUE;
+}
+
+UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
+    return CopyFolder(sim::Machine::Current().WindowsDirectory(), false, buffer, size);
+}
+
+DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer) {
+    return CopyFolder(sim::Machine::Current().TempDirectory(), true, buffer, size);
+}

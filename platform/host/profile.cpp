@@ -1,0 +1,153 @@
+// Host profile-file calls. A bare file name means a file in the machine's Windows directory;
+// the file is read and written whole at each call, so there is no cache to flush.
+#include "platform/host/kernel.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/file_object.h"
+#include "platform/host/profile_text.h"
+#include "sim/machine.h"
+
+namespace {
+
+std::mutex& ProfileLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::string ProfileHostPath(LPCSTR fileName) {
+    std::string name = fileName != nullptr ? fileName : "win.ini";
+    sim::Machine& machine = sim::Machine::Current();
+    if (name.find_first_of("\\/:") == std::string::npos) {
+        name = machine.WindowsDirectory() + "\\" + name;
+    }
+    return machine.HostPath(name.c_str());
+}
+
+// Reads the whole file; 0 or the platform's error code.
+DWORD ReadWhole(const std::string& hostPath, std::string* text) {
+    std::ifstream in(hostPath, std::ios::binary);
+    if (!in) {
+        return host::FileObject::ErrorFromErrno(errno, hostPath);
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    *text = content.str();
+    return 0;
+}
+
+DWORD CopyText(const std::string& text, LPSTR buffer, DWORD size) {
+    size_t length = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return static_cast<DWORD>(length);
+}
+
+// A list of names, each ended by a zero and the whole by a second one. When it does not fit,
+// the last name that fits in part is cut and followed by two zeros, and the result is size - 2.
+DWORD CopyList(const std::vector<std::string>& names, LPSTR buffer, DWORD size) {
+    std::string list;
+    for (const std::string& name : names) {
+        list += name;
+        list += '\0';
+    }
+    if (list.size() + 1 <= size) {
+        std::memcpy(buffer, list.data(), list.size());
+        buffer[list.size()] = '\0';
+        return static_cast<DWORD>(list.size());
+    }
+    if (size < 2) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    std::memcpy(buffer, list.data(), size - 2);
+    buffer[size - 2] = '\0';
+    buffer[size - 1] = '\0';
+    return size - 2;
+}
+
+std::string TrimmedDefault(LPCSTR fallback) {
+    std::string text = fallback != nullptr ? fallback : "";
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+} // namespace
+
+DWORD WINAPI GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR fallback, LPSTR buffer,
+                                      DWORD size, LPCSTR fileName) {
+    if (buffer == nullptr || size == 0) {
+        return 0;
+    }
+    std::lock_guard<std::mutex> hold(ProfileLock());
+    std::string text;
+    DWORD error = ReadWhole(ProfileHostPath(fileName), &text);
+    if (error != 0) {
+        SetLastError(error);
+    }
+    host::ProfileText profile(text);
+    if (section == nullptr) {
+        return CopyList(profile.SectionNames(), buffer, size);
+    }
+    if (key == nullptr) {
+        if (!profile.HasSection(section)) {
+            return CopyText(TrimmedDefault(fallback), buffer, size);
+        }
+        return CopyList(profile.KeyNames(section), buffer, size);
+    }
+    std::string value;
+    if (!profile.Find(section, key, &value)) {
+        value = TrimmedDefault(fallback);
+    }
+    return CopyText(value, buffer, size);
+}
+
+BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName) {
+    if (section == nullptr) {
+        if (key == nullptr && text == nullptr) {
+            return TRUE; // a request to flush the cache; writes here are never held back
+        }
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> hold(ProfileLock());
+    std::string hostPath = ProfileHostPath(fileName);
+    std::string content;
+    ReadWhole(hostPath, &content); // a file that is not there starts empty
+    host::ProfileText profile(content);
+    bool changed = true;
+    if (key == nullptr) {
+        changed = profile.RemoveSection(section);
+    } else if (text == nullptr) {
+        changed = profile.RemoveKey(section, key);
+    } else {
+        profile.Set(section, key, text);
+    }
+    if (!changed) {
+        return TRUE; // nothing to remove: the file stays as it is (or absent)
+    }
+    if (DWORD fault = sim::Machine::Current().FileWriteFault(hostPath)) {
+        SetLastError(fault);
+        return FALSE;
+    }
+    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        SetLastError(host::FileObject::ErrorFromErrno(errno, hostPath));
+        return FALSE;
+    }
+    out << profile.Text();
+    out.close();
+    if (!out) {
+        SetLastError(ERROR_WRITE_FAULT);
+        return FALSE;
+    }
+    return TRUE;
+}
