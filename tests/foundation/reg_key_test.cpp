@@ -42,6 +42,11 @@ protected:
         EXPECT_EQ(RegQueryValueExA(scratch_, name, nullptr, type, data, &size), ERROR_SUCCESS);
         return std::vector<BYTE>(data, data + (size <= sizeof data ? size : 0));
     }
+    // A text value read through the holder, or a mark when it could not be read.
+    static std::string Text(CRegKey& key, const char* name) {
+        char text[64];
+        return key.ReadString(name, text, sizeof text, "") ? text : "<unread>";
+    }
     bool KeyExists(const std::string& path) {
         HKEY key = nullptr;
         if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
@@ -79,9 +84,7 @@ TEST_F(RegKeyTest, OpenStepsDownFromTheHeldKey) {
     ASSERT_TRUE(KeyExists(sub));
     CRegKey check;
     ASSERT_EQ(check.Open(sub.c_str(), KEY_READ, HKEY_CURRENT_USER, 0), 1);
-    char text[32];
-    EXPECT_EQ(check.ReadString("ThreadingModel", text, sizeof text, ""), 1);
-    EXPECT_STREQ(text, "Apartment");
+    EXPECT_EQ(Text(check, "ThreadingModel"), "Apartment");
 }
 
 TEST_F(RegKeyTest, PlainOpenDoesNotCreateAndFailureKeepsTheHeldKey) {
@@ -93,9 +96,7 @@ TEST_F(RegKeyTest, PlainOpenDoesNotCreateAndFailureKeepsTheHeldKey) {
     EXPECT_EQ(key.GetHandle(), held);
     // The held key is still open and usable.
     PutText("Name", "kept");
-    char text[16];
-    EXPECT_EQ(key.ReadString("Name", text, sizeof text, ""), 1);
-    EXPECT_STREQ(text, "kept");
+    EXPECT_EQ(Text(key, "Name"), "kept");
 }
 
 // The plain open of an empty path gives back the same handle; the holder must keep it open.
@@ -104,9 +105,7 @@ TEST_F(RegKeyTest, OpenOfEmptyPathKeepsTheHeldKeyOpen) {
     ASSERT_EQ(key.Open(ScratchKey().c_str(), KEY_READ, HKEY_CURRENT_USER, 0), 1);
     ASSERT_EQ(key.Open("", KEY_READ, nullptr, 0), 1);
     PutText("Name", "still open");
-    char text[16];
-    EXPECT_EQ(key.ReadString("Name", text, sizeof text, ""), 1);
-    EXPECT_STREQ(text, "still open");
+    EXPECT_EQ(Text(key, "Name"), "still open");
 }
 
 TEST_F(RegKeyTest, ReadString) {
