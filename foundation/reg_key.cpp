@@ -30,17 +30,17 @@ int CRegKey::Open(LPCSTR path, DWORD access, HKEY parent, int create) {
     if (create) {
         status = RegCreateKeyExA(parent, path, 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
                                  &opened, nullptr);
+    } else if (path == nullptr || *path == '\0') {
+        // The plain open of an empty path hands back the parent's own handle, which the holder
+        // would then close as its own; a handle of the holder's own is opened instead.
+        status = RegOpenKeyExA(parent, "", 0, access, &opened);
     } else {
         status = RegOpenKeyA(parent, path, &opened);
     }
     if (status != ERROR_SUCCESS) {
         return 0;
     }
-    // The plain open of an empty path hands back the parent's own handle; when that is the key
-    // held now, it must stay open.
-    if (opened != key_) {
-        Close();
-    }
+    Close();
     key_ = opened;
     return 1;
 }

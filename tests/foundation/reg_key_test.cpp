@@ -100,12 +100,21 @@ TEST_F(RegKeyTest, PlainOpenDoesNotCreateAndFailureKeepsTheHeldKey) {
 }
 
 // The plain open of an empty path gives back the same handle; the holder must keep it open.
-TEST_F(RegKeyTest, OpenOfEmptyPathKeepsTheHeldKeyOpen) {
+TEST_F(RegKeyTest, OpenOfEmptyPathHoldsAHandleOfItsOwn) {
     CRegKey key;
     ASSERT_EQ(key.Open(ScratchKey().c_str(), KEY_READ, HKEY_CURRENT_USER, 0), 1);
     ASSERT_EQ(key.Open("", KEY_READ, nullptr, 0), 1);
     PutText("Name", "still open");
     EXPECT_EQ(Text(key, "Name"), "still open");
+
+    // A caller's key lent as the parent stays the caller's when the holder goes.
+    {
+        CRegKey borrower;
+        ASSERT_EQ(borrower.Open("", KEY_READ, scratch_, 0), 1);
+        EXPECT_NE(borrower.GetHandle(), scratch_);
+        EXPECT_EQ(Text(borrower, "Name"), "still open");
+    }
+    PutText("Name", "caller's key still open");
 }
 
 TEST_F(RegKeyTest, ReadString) {
