@@ -118,11 +118,11 @@ std::string Machine::HostPath(const char* machinePath) const {
     return result;
 }
 
-void Machine::FailFileWrites(const std::string& path, DWORD error) {
+void Machine::FailFileWrites(const std::string& path, uint32_t error) {
     writeFaults_[Lowered(HostPath(path.c_str()))] = error;
 }
 
-DWORD Machine::FileWriteFault(const std::string& hostPath) const {
+uint32_t Machine::FileWriteFault(const std::string& hostPath) const {
     auto found = writeFaults_.find(Lowered(hostPath));
     return found == writeFaults_.end() ? 0 : found->second;
 }

@@ -2,21 +2,24 @@
 // owns every piece of simulated state, and the host platform calls reach it through Current().
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-
-#include "platform/host/kernel.h"
 
 namespace sim {
 
 class RegistryStore;
 
+// Platform line ids as the version query reports them.
+constexpr uint32_t kPlatform9x = 1;
+constexpr uint32_t kPlatformNt = 2;
+
 struct PlatformVersion {
-    DWORD platformId = VER_PLATFORM_WIN32_NT;
-    DWORD major = 5;
-    DWORD minor = 0;
-    DWORD build = 2195;
+    uint32_t platformId = kPlatformNt;
+    uint32_t major = 5;
+    uint32_t minor = 0;
+    uint32_t build = 2195;
     std::string servicePack;
 };
 
@@ -51,15 +54,15 @@ public:
 
     // Fault injection: every write to the file (WriteFile on a handle opened on it, a profile
     // write) fails with the given error code and leaves the file as it was.
-    void FailFileWrites(const std::string& path, DWORD error);
+    void FailFileWrites(const std::string& path, uint32_t error);
     // The error a write to the file at this host path fails with, or 0.
-    DWORD FileWriteFault(const std::string& hostPath) const;
+    uint32_t FileWriteFault(const std::string& hostPath) const;
 
 private:
     std::unique_ptr<RegistryStore> registry_;
     PlatformVersion version_;
     std::string driveRoot_;
-    std::map<std::string, DWORD> writeFaults_; // by lower-cased host path
+    std::map<std::string, uint32_t> writeFaults_; // by lower-cased host path
 };
 
 } // namespace sim

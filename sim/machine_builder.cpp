@@ -16,12 +16,12 @@ MachineBuilder& MachineBuilder::Version(const PlatformVersion& version) {
     return *this;
 }
 
-MachineBuilder& MachineBuilder::Windows9x(DWORD minor, DWORD build) {
-    return Version({VER_PLATFORM_WIN32_WINDOWS, 4, minor, build, ""});
+MachineBuilder& MachineBuilder::Windows9x(uint32_t minor, uint32_t build) {
+    return Version({kPlatform9x, 4, minor, build, ""});
 }
 
-MachineBuilder& MachineBuilder::WindowsNt(DWORD major, DWORD minor, DWORD build) {
-    return Version({VER_PLATFORM_WIN32_NT, major, minor, build, ""});
+MachineBuilder& MachineBuilder::WindowsNt(uint32_t major, uint32_t minor, uint32_t build) {
+    return Version({kPlatformNt, major, minor, build, ""});
 }
 
 MachineBuilder& MachineBuilder::Key(const std::string& path) {
@@ -39,7 +39,7 @@ MachineBuilder& MachineBuilder::String(const std::string& path, const std::strin
 }
 
 MachineBuilder& MachineBuilder::Number(const std::string& path, const std::string& name,
-                                       DWORD number) {
+                                       uint32_t number) {
     Key(path);
     machine_->Registry().SetNumber(path, name, number);
     return *this;
@@ -64,7 +64,7 @@ MachineBuilder& MachineBuilder::File(const std::string& path, const std::string&
     return *this;
 }
 
-MachineBuilder& MachineBuilder::FailFileWrites(const std::string& path, DWORD error) {
+MachineBuilder& MachineBuilder::FailFileWrites(const std::string& path, uint32_t error) {
     machine_->FailFileWrites(path, error);
     return *this;
 }
