@@ -1,6 +1,6 @@
 // Reads the built module's version resource as setup programs do, through the platform's
 // version service: every string table of the resource carries "ResourceVersion" =
-// "Base3.2Res1", and ZVGetResourceVersion, once the module exports it, answers the same text.
+// "Base3.2Res1", and the module's ZVGetResourceVersion answers the same text.
 //
 //   version_client <module path>
 //
@@ -72,7 +72,7 @@ void CheckExport(const std::string& path) {
     auto getResourceVersion = reinterpret_cast<decltype(&ZVGetResourceVersion)>(
         reinterpret_cast<void*>(GetProcAddress(module, "ZVGetResourceVersion")));
     if (getResourceVersion == nullptr) {
-        std::printf("note: the module does not export ZVGetResourceVersion yet\n");
+        Fail("the module does not export ZVGetResourceVersion");
     } else {
         char buffer[32] = {};
         if (std::string(getResourceVersion(buffer, sizeof buffer)) != kResourceVersion) {

@@ -18,6 +18,17 @@ entries() {
         on && NF { print }'
 }
 
+# The bytes of arguments each export takes off the stack, which is what its callers push: a
+# class id passed by value is 16 of them. A change here breaks every client of the export.
+expected_argument_bytes="
+DllGetClassObject 12
+DllCanUnloadNow 0
+DllRegisterServer 0
+DllUnregisterServer 0
+ZVGetResourceVersion 8
+ZVDisplayNameFromClassID 24
+"
+
 listed=$(entries "$def" | awk '{ sub(/[=@].*/, "", $1); print $1 }' | sort)
 dump=$("$objdump" -p "$dll")
 exported=$(printf '%s\n' "$dump" | awk '
@@ -43,6 +54,12 @@ while read -r entry; do
     *@[0-9]*) ;;
     *) fail "export $name is not a WINAPI (stdcall) function of the system's code"; continue ;;
     esac
+    expected=$(awk -v n="$name" '$1 == n { print $2 }' <<<"$expected_argument_bytes")
+    if [ -z "$expected" ]; then
+        fail "export $name has no expected argument size in this check"
+    elif [ "${decorated##*@}" != "$expected" ]; then
+        fail "export $name takes ${decorated##*@} bytes of arguments, its callers push $expected"
+    fi
     case " $entry " in
     *" PRIVATE "*) ;;
     *) grep -qx "__imp__$decorated" <<<"$implib_symbols" ||
