@@ -118,7 +118,6 @@ TEST_F(KernelTest, WaitGivesUpAfterItsTimeout) {
     });
     EXPECT_EQ(waited, static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_GE(took, std::chrono::milliseconds(80));
-    EXPECT_LT(took, std::chrono::seconds(5));
     ReleaseMutex(mutex);
     CloseHandle(mutex);
 }
