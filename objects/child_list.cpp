@@ -43,9 +43,15 @@ CChildList::~CChildList() {
     ReleaseAll();
 }
 
-void CChildList::Add(IUnknown* child) {
+bool CChildList::Add(IUnknown* child) {
     child->AddRef();
+    LONG before = list_.GetCount();
     list_.AddTail(AsWord(child));
+    if (list_.GetCount() == before) {
+        child->Release(); // no node for it: the list holds no reference
+        return false;
+    }
+    return true;
 }
 
 void CChildList::ReleaseAll() {
@@ -76,7 +82,9 @@ void CChildList::Load(LPCSTR path, HKEY root, ChildCreator create) {
         if (child == nullptr) {
             continue;
         }
-        Add(child);
+        if (!Add(child)) {
+            continue;
+        }
         if (IDisplayPersist* persist = PersistOf(child)) {
             persist->Load(childPath.c_str(), root);
             persist->Release();

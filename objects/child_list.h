@@ -19,8 +19,9 @@ public:
 
     CLockedList& List() { return list_; }
 
-    // Appends a child and takes one reference on it.
-    void Add(IUnknown* child);
+    // Appends a child and takes one reference on it; false when no node could be made, and then
+    // the list holds no reference (a child made with count 0 is destroyed again).
+    bool Add(IUnknown* child);
     // Releases every child and empties the list.
     void ReleaseAll();
 

@@ -1,40 +1,11 @@
-// Allocation failure of list nodes. The test program replaces the non-throwing allocation, which
-// the list uses for its nodes, by one that can be made to fail; the replacement is in force for
-// the whole program, so it is a host-only test.
-#include <atomic>
-#include <new>
+// Allocation failure of list nodes (host only: see tests/support/failing_allocations.h).
 #include <string>
 #include <vector>
 
 #include "foundation/key_lister.h"
 #include "foundation/locked_list.h"
+#include "tests/support/failing_allocations.h"
 #include "tests/support/system_test.h"
-
-namespace {
-
-std::atomic<bool> g_failNothrowAllocation{false};
-
-// Makes every non-throwing allocation of single objects fail while it lives.
-class FailingAllocations {
-public:
-    FailingAllocations() { g_failNothrowAllocation = true; }
-    ~FailingAllocations() { g_failNothrowAllocation = false; }
-    FailingAllocations(const FailingAllocations&) = delete;
-    FailingAllocations& operator=(const FailingAllocations&) = delete;
-};
-
-} // namespace
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (g_failNothrowAllocation) {
-        return nullptr;
-    }
-    try {
-        return ::operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 namespace {
 
