@@ -1,0 +1,63 @@
+// The platform's values of the result codes, reason codes, registry roots and value types that
+// cross the system's interfaces: clients compare them as numbers, so the host's declarations
+// must carry the platform's own.
+#include <gtest/gtest.h>
+
+#include "include/zvcodes.h"
+#include "platform/win32.h"
+
+namespace {
+
+TEST(ConstantsTest, ResultCodesHaveThePlatformsValues) {
+    struct Case {
+        HRESULT code;
+        uint32_t value;
+    } cases[] = {
+        {S_OK, 0x00000000},
+        {S_FALSE, 0x00000001},
+        {E_NOTIMPL, 0x80004001},
+        {E_NOINTERFACE, 0x80004002},
+        {E_UNEXPECTED, 0x8000FFFF},
+        {E_INVALIDARG, 0x80070057},
+        {E_OUTOFMEMORY, 0x8007000E},
+        {CLASS_E_NOAGGREGATION, 0x80040110},
+        {CLASS_E_CLASSNOTAVAILABLE, 0x80040111},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(static_cast<uint32_t>(c.code), c.value);
+    }
+    EXPECT_TRUE(FAILED(E_UNEXPECTED));
+    EXPECT_TRUE(SUCCEEDED(S_FALSE));
+}
+
+TEST(ConstantsTest, ReasonCodes) {
+    EXPECT_EQ(REASON_NOT_USABLE, 2);
+    EXPECT_EQ(REASON_NO_CONFIG_MANAGER, 4);
+    EXPECT_EQ(REASON_16_COLOUR_MODE, 8);
+    EXPECT_EQ(REASON_NO_CAPTURE_DEVICE, 100);
+    EXPECT_EQ(REASON_DEVICE_ABSENT, 0x10000001);
+    EXPECT_EQ(REASON_DEVICE_INACTIVE, 0x10000002);
+}
+
+TEST(ConstantsTest, RegistryRootsAndValueTypes) {
+    struct Case {
+        HKEY root;
+        uint32_t value;
+    } roots[] = {{HKEY_CLASSES_ROOT, 0x80000000},
+                 {HKEY_CURRENT_USER, 0x80000001},
+                 {HKEY_LOCAL_MACHINE, 0x80000002},
+                 {HKEY_DYN_DATA, 0x80000006}};
+    for (const Case& c : roots) {
+        // A root's 32-bit value; on a 64-bit build the handle carries it sign-extended.
+        EXPECT_EQ(static_cast<uint32_t>(reinterpret_cast<ULONG_PTR>(c.root)), c.value);
+        EXPECT_EQ(reinterpret_cast<LONG_PTR>(c.root),
+                  static_cast<LONG_PTR>(static_cast<LONG>(c.value)));
+    }
+    EXPECT_EQ(REG_SZ, 1);
+    EXPECT_EQ(REG_BINARY, 3);
+    EXPECT_EQ(REG_DWORD, 4);
+    EXPECT_EQ(KEY_READ, 0x20019);
+    EXPECT_EQ(KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, 0x2001f);
+}
+
+} // namespace
