@@ -15,6 +15,7 @@
 #include "include/tzrapi.h"
 #include "include/zvids.h"
 #include "platform/win32.h"
+#include "tests/support/registry_probe.h"
 
 namespace {
 
@@ -42,31 +43,12 @@ std::string ClassKey(REFCLSID id) {
     return std::string("CLSID\\") + text;
 }
 
-// The text value `name` of HKEY_CLASSES_ROOT\path; false when the key or value is missing.
 bool ReadText(const std::string& path, const char* name, std::string* value) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    char data[MAX_PATH + 1] = {};
-    DWORD size = sizeof data - 1;
-    DWORD type = 0;
-    LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(key);
-    if (result != ERROR_SUCCESS || type != REG_SZ) {
-        return false;
-    }
-    *value = data;
-    return true;
+    return ::ReadText(HKEY_CLASSES_ROOT, path, name, value);
 }
 
 bool KeyExists(const std::string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    RegCloseKey(key);
-    return true;
+    return ::KeyExists(HKEY_CLASSES_ROOT, path);
 }
 
 struct Interface {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "tests/support/registry_probe.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -30,13 +31,7 @@ protected:
     }
     void MakeClosed(const std::string& path) { RegCloseKey(Make(path)); }
     bool Exists(const std::string& path) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, (ScratchKey() + "\\" + path).c_str(), 0, KEY_READ,
-                          &key) != ERROR_SUCCESS) {
-            return false;
-        }
-        RegCloseKey(key);
-        return true;
+        return KeyExists(HKEY_CURRENT_USER, ScratchKey() + "\\" + path);
     }
 
     HKEY scratch_ = nullptr;

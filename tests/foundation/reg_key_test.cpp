@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/registry_probe.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -47,14 +48,7 @@ protected:
         char text[64];
         return key.ReadString(name, text, sizeof text, "") ? text : "<unread>";
     }
-    bool KeyExists(const std::string& path) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-            return false;
-        }
-        RegCloseKey(key);
-        return true;
-    }
+    bool KeyExists(const std::string& path) { return ::KeyExists(HKEY_CURRENT_USER, path); }
 
     HKEY scratch_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "include/tzrapi.h"
 #include "include/zvids.h"
 #include "module/module_state.h"
+#include "tests/support/registry_probe.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -31,30 +32,13 @@ const char kFlatPanelKey[] = "CLSID\\{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}";
 const RegisteredClass& kCard = kClasses[3];
 
 bool KeyExists(const std::string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    RegCloseKey(key);
-    return true;
+    return ::KeyExists(HKEY_CLASSES_ROOT, path);
 }
 
 // A REG_SZ value below HKEY_CLASSES_ROOT, or "<missing>".
 std::string ReadText(const std::string& path, const char* name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return "<missing>";
-    }
-    char data[MAX_PATH + 1] = {};
-    DWORD size = sizeof data - 1;
-    DWORD type = REG_NONE;
-    LONG status =
-        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(data), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_SZ) {
-        return "<missing>";
-    }
-    return data;
+    std::string value;
+    return ::ReadText(HKEY_CLASSES_ROOT, path, name, &value) ? value : "<missing>";
 }
 
 // Registration meets the platform's real class registry under Wine, so every test removes what

@@ -3,6 +3,7 @@
 
 #include "foundation/reg_key.h"
 #include "tests/objects/test_objects.h"
+#include "tests/support/registry_probe.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -33,10 +34,7 @@ protected:
 
     static void AddNew(CChildList& children, IUnknown* child) { children.Add(child); }
 
-    bool KeyExists(const std::string& path) const {
-        CRegKey key;
-        return key.Open(path.c_str(), KEY_READ, HKEY_CURRENT_USER, 0) != 0;
-    }
+    static bool KeyExists(const std::string& path) { return ::KeyExists(HKEY_CURRENT_USER, path); }
 };
 
 TEST_F(ChildListTest, SavedChildrenLoadBackByTheirClassIdsInListingOrder) {
