@@ -4,7 +4,7 @@
 enable_language(RC)
 
 # The platform libraries the system's code calls into.
-set(TZR_WIN32_SYSTEM_LIBS ole32 oleaut32 uuid advapi32 user32 gdi32 ddraw dxguid strmiids)
+set(TZR_WIN32_SYSTEM_LIBS ole32 oleaut32 uuid advapi32 user32 gdi32 winmm ddraw dxguid strmiids)
 add_link_options(-static)
 
 # The module's export list with the stdcall decorations attached (see win32-exports.cmake).

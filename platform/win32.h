@@ -8,6 +8,7 @@
 #endif
 #include <windows.h>
 #include <objbase.h>
+#include <mmsystem.h>
 #include <oleauto.h>
 #include <mbstring.h>
 #include <string.h>

@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "sim/debug_output.h"
+#include "sim/virtual_clock.h"
+
 namespace sim {
 
 class RegistryStore;
@@ -36,6 +39,10 @@ public:
     static Machine& Install(std::unique_ptr<Machine> machine);
 
     RegistryStore& Registry() { return *registry_; }
+    // The clock behind Sleep, timeGetTime and GetTickCount.
+    VirtualClock& Clock() { return clock_; }
+    // The texts written with OutputDebugStringA.
+    DebugOutput& Debug() { return debug_; }
 
     const PlatformVersion& Version() const { return version_; }
     void SetVersion(const PlatformVersion& version) { version_ = version; }
@@ -63,6 +70,8 @@ private:
     PlatformVersion version_;
     std::string driveRoot_;
     std::map<std::string, uint32_t> writeFaults_; // by lower-cased host path
+    VirtualClock clock_;
+    DebugOutput debug_;
 };
 
 } // namespace sim

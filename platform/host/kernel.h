@@ -90,3 +90,10 @@ TZR_HOST_API DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer);
 TZR_HOST_API DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 TZR_HOST_API HMODULE WINAPI GetModuleHandleA(LPCSTR name);
 TZR_HOST_API BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);
+
+// Time runs on the machine's virtual clock: Sleep moves it on, the tick counts read it.
+TZR_HOST_API void WINAPI Sleep(DWORD milliseconds);
+TZR_HOST_API DWORD WINAPI GetTickCount();
+TZR_HOST_API DWORD WINAPI timeGetTime();
+// Appends the text to the machine's debug output.
+TZR_HOST_API void WINAPI OutputDebugStringA(LPCSTR text);

@@ -9,6 +9,10 @@
 
 typedef BOOL(WINAPI* HostEntryPoint)(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
+// The entry point a library module provides under the platform's name; the module's own hook
+// (platform/host/module_entry.cpp) hands it to the loader.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
 // Records a loaded module under its file path and returns its instance handle; calls the entry
 // point for process attach on the calling thread. A module recorded again under the same path
 // is counted, not attached again. When the entry point refuses the attach, it is called for

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdlib>
 
-#include "include/tzrapi.h"
 #include "platform/host/loader.h"
 
 namespace {

@@ -1,0 +1,3 @@
+#include "foundation/module_instance.h"
+
+HINSTANCE g_moduleInstance = nullptr;
