@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "sim/capture_devices.h"
 #include "sim/registry_store.h"
 
 namespace sim {
@@ -69,6 +70,37 @@ MachineBuilder& MachineBuilder::FailFileWrites(const std::string& path, uint32_t
     return *this;
 }
 
-Machine& MachineBuilder::Install() { return Machine::Install(std::move(machine_)); }
+MachineBuilder& MachineBuilder::NoDirectShow() {
+    machine_->Capture().SetInstalled(false);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FilterCategory(const std::string& name, const std::string& id) {
+    machine_->Capture().AddCategory(name, id);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::CaptureDevice(const CaptureFilter& filter) {
+    return Filter(CaptureDevices::kCaptureCategory, filter);
+}
+
+MachineBuilder& MachineBuilder::CrossbarDevice(const CaptureFilter& filter) {
+    return Filter(CaptureDevices::kCrossbarCategory, filter);
+}
+
+MachineBuilder& MachineBuilder::Filter(const std::string& category, const CaptureFilter& filter) {
+    machine_->Capture().AddFilter(category, filter);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FailCaptureCall(const std::string& name, CaptureCall call,
+                                                int32_t result) {
+    machine_->Capture().Fail(name, call, result);
+    return *this;
+}
+
+Machine& MachineBuilder::Install() {
+    return Machine::Install(std::move(machine_));
+}
 
 } // namespace sim

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/capture_filter.h"
 #include "sim/machine.h"
 
 namespace sim {
@@ -29,6 +30,16 @@ public:
     MachineBuilder& File(const std::string& path, const std::string& content);
     // Every write to that file fails with the error code (Machine::FailFileWrites).
     MachineBuilder& FailFileWrites(const std::string& path, uint32_t error);
+
+    // DirectShow: a machine without it, a filter category, filters in the streaming capture
+    // and crossbar categories (or any category by name), and a call made to fail
+    // (CaptureDevices::Fail).
+    MachineBuilder& NoDirectShow();
+    MachineBuilder& FilterCategory(const std::string& name, const std::string& id);
+    MachineBuilder& CaptureDevice(const CaptureFilter& filter);
+    MachineBuilder& CrossbarDevice(const CaptureFilter& filter);
+    MachineBuilder& Filter(const std::string& category, const CaptureFilter& filter);
+    MachineBuilder& FailCaptureCall(const std::string& name, CaptureCall call, int32_t result);
 
     // Installs the machine and returns it; the builder is spent afterwards.
     Machine& Install();
