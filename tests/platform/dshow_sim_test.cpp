@@ -54,16 +54,11 @@ protected:
             .Install();
     }
 
-    static HRESULT CreateEnumerator(ComRef<ICreateDevEnum>& enumerator) {
-        return CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_ICreateDevEnum, enumerator.OutVoid());
-    }
-
     // The friendly names of a category's entries, in order.
     static std::vector<std::string> Names(REFCLSID category) {
         std::vector<std::string> names;
         ComRef<ICreateDevEnum> enumerator;
-        EXPECT_EQ(CreateEnumerator(enumerator), S_OK);
+        EXPECT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
         ComRef<IEnumMoniker> monikers;
         if (!enumerator || enumerator->CreateClassEnumerator(category, monikers.Out(), 0) != S_OK) {
             return names;
@@ -96,7 +91,7 @@ protected:
                                ComRef<IMoniker>& found) {
         ComRef<ICreateDevEnum> enumerator;
         ComRef<IEnumMoniker> monikers;
-        if (CreateEnumerator(enumerator) != S_OK ||
+        if (CreateDeviceEnumerator(enumerator) != S_OK ||
             enumerator->CreateClassEnumerator(category, monikers.Out(), 0) != S_OK) {
             return E_FAIL;
         }
@@ -123,13 +118,13 @@ protected:
 TEST_F(DshowSimTest, WithoutTheRuntimeTheEnumeratorIsNotRegistered) {
     sim::MachineBuilder().NoDirectShow().Install();
     ComRef<ICreateDevEnum> enumerator;
-    EXPECT_EQ(CreateEnumerator(enumerator), REGDB_E_CLASSNOTREG);
+    EXPECT_EQ(CreateDeviceEnumerator(enumerator), REGDB_E_CLASSNOTREG);
     EXPECT_FALSE(enumerator);
 
     sim::MachineBuilder()
         .FailCaptureCall("", CaptureCall::kCreateDeviceEnumerator, kFault)
         .Install();
-    EXPECT_EQ(CreateEnumerator(enumerator), kFault);
+    EXPECT_EQ(CreateDeviceEnumerator(enumerator), kFault);
     EXPECT_FALSE(enumerator);
 }
 
@@ -153,7 +148,7 @@ TEST_F(DshowSimTest, CategoryListShowsTheStreamingCategoriesWhichBindToNoFilter)
     const GUID sources = {
         0x860BB310, 0x5D01, 0x11D0, {0xBD, 0x3B, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86}};
     ComRef<ICreateDevEnum> enumerator;
-    ASSERT_EQ(CreateEnumerator(enumerator), S_OK);
+    ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
     ComRef<IEnumMoniker> monikers;
     EXPECT_EQ(enumerator->CreateClassEnumerator(sources, monikers.Out(), 0), S_FALSE);
     EXPECT_FALSE(monikers);
@@ -166,7 +161,7 @@ TEST_F(DshowSimTest, MonikersAreHandedOutInOrderAndCounted) {
     EXPECT_EQ(Names(kCrossbarCategory), (std::vector<std::string>{"TZR Crossbar"}));
 
     ComRef<ICreateDevEnum> enumerator;
-    ASSERT_EQ(CreateEnumerator(enumerator), S_OK);
+    ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
     ComRef<IEnumMoniker> monikers;
     ASSERT_EQ(enumerator->CreateClassEnumerator(kCaptureCategory, monikers.Out(), 0), S_OK);
     IMoniker* batch[3] = {};
@@ -222,7 +217,7 @@ TEST_F(DshowSimTest, PropertyBagReadsItsTwoTextsOnly) {
     // A filter without a name: its bag has no such property.
     ComRef<ICreateDevEnum> enumerator;
     ComRef<IEnumMoniker> monikers;
-    ASSERT_EQ(CreateEnumerator(enumerator), S_OK);
+    ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
     ASSERT_EQ(enumerator->CreateClassEnumerator(kCaptureCategory, monikers.Out(), 0), S_OK);
     ASSERT_EQ(monikers->Skip(1), S_OK);
     ASSERT_EQ(monikers->Next(1, moniker.Out(), nullptr), S_OK);
@@ -383,7 +378,7 @@ TEST_F(DshowSimTest, EveryCallCanBeMadeToFail) {
             ComRef<ICreateDevEnum> enumerator;
             ComRef<IEnumMoniker> monikers;
             ComRef<IMoniker> moniker;
-            if (CreateEnumerator(enumerator) != S_OK ||
+            if (CreateDeviceEnumerator(enumerator) != S_OK ||
                 enumerator->CreateClassEnumerator(kCaptureCategory, monikers.Out(), 0) != S_OK ||
                 monikers->Next(1, moniker.Out(), nullptr) != S_OK) {
                 return E_FAIL;
@@ -414,7 +409,7 @@ TEST_F(DshowSimTest, EveryCallCanBeMadeToFail) {
          [] {
              ComRef<ICreateDevEnum> enumerator;
              ComRef<IEnumMoniker> monikers;
-             HRESULT created = CreateEnumerator(enumerator);
+             HRESULT created = CreateDeviceEnumerator(enumerator);
              return created != S_OK
                         ? created
                         : enumerator->CreateClassEnumerator(kCaptureCategory, monikers.Out(), 0);

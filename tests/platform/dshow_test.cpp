@@ -28,23 +28,21 @@ std::string TextOf(REFGUID id) {
 const CLSID kNoSuchClass = {
     0x3C9A71E4, 0x5B2D, 0x4F1E, {0x9A, 0x0C, 0x61, 0x7D, 0x2E, 0x44, 0xB1, 0x08}};
 
-// The calling thread's component runtime, initialised for the test's span.
-class RuntimeHeld {
-public:
-    RuntimeHeld() : result_(CoInitialize(nullptr)) {}
-    RuntimeHeld(const RuntimeHeld&) = delete;
-    RuntimeHeld& operator=(const RuntimeHeld&) = delete;
-    ~RuntimeHeld() {
-        if (SUCCEEDED(result_)) {
+// The test thread's component runtime is initialised for each test's span.
+class DshowTest : public ::testing::Test {
+protected:
+    void SetUp() override { initialized_ = CoInitialize(nullptr); }
+    void TearDown() override {
+        if (SUCCEEDED(initialized_)) {
             CoUninitialize();
         }
     }
 
 private:
-    HRESULT result_;
+    HRESULT initialized_ = E_FAIL;
 };
 
-TEST(DshowTest, IdsAndValuesAreThePlatformsOwn) {
+TEST_F(DshowTest, IdsAndValuesAreThePlatformsOwn) {
     struct Case {
         const GUID& id;
         const char* text;
@@ -97,8 +95,7 @@ TEST(DshowTest, IdsAndValuesAreThePlatformsOwn) {
     EXPECT_EQ(static_cast<uint32_t>(DISP_E_BADVARTYPE), 0x80020008u);
 }
 
-TEST(DshowTest, CoCreateInstanceAnswersForClassesItCannotMake) {
-    RuntimeHeld runtime;
+TEST_F(DshowTest, CoCreateInstanceAnswersForClassesItCannotMake) {
     void* object = &object; // shows whether the out pointer is cleared
     EXPECT_EQ(CoCreateInstance(kNoSuchClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
               REGDB_E_CLASSNOTREG);
@@ -108,7 +105,7 @@ TEST(DshowTest, CoCreateInstanceAnswersForClassesItCannotMake) {
               E_POINTER);
 }
 
-TEST(DshowTest, CoCreateInstanceNeedsTheThreadsRuntime) {
+TEST_F(DshowTest, CoCreateInstanceNeedsTheThreadsRuntime) {
     HRESULT result = S_OK;
     void* object = &object;
     std::thread([&] {
@@ -119,12 +116,9 @@ TEST(DshowTest, CoCreateInstanceNeedsTheThreadsRuntime) {
     EXPECT_EQ(object, nullptr);
 }
 
-TEST(DshowTest, DeviceEnumeratorRefusesAnAggregateAndOtherInterfaces) {
-    RuntimeHeld runtime;
+TEST_F(DshowTest, DeviceEnumeratorRefusesAnAggregateAndOtherInterfaces) {
     ComRef<ICreateDevEnum> enumerator;
-    ASSERT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
-                               IID_ICreateDevEnum, enumerator.OutVoid()),
-              S_OK);
+    ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
     ComRef<IUnknown> aggregate;
     EXPECT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, enumerator.Get(), CLSCTX_INPROC_SERVER,
                                IID_IUnknown, aggregate.OutVoid()),
@@ -139,12 +133,9 @@ TEST(DshowTest, DeviceEnumeratorRefusesAnAggregateAndOtherInterfaces) {
               E_POINTER);
 }
 
-TEST(DshowTest, AMissingCategoryIsEmpty) {
-    RuntimeHeld runtime;
+TEST_F(DshowTest, AMissingCategoryIsEmpty) {
     ComRef<ICreateDevEnum> enumerator;
-    ASSERT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
-                               IID_ICreateDevEnum, enumerator.OutVoid()),
-              S_OK);
+    ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
     IEnumMoniker* monikers = reinterpret_cast<IEnumMoniker*>(&monikers);
     EXPECT_EQ(enumerator->CreateClassEnumerator(kNoSuchClass, &monikers, 0), S_FALSE);
     EXPECT_EQ(monikers, nullptr);
@@ -152,12 +143,9 @@ TEST(DshowTest, AMissingCategoryIsEmpty) {
 
 // Every entry of the category list names its category and gives its class id as texts, and
 // the list can be walked again from the start.
-TEST(DshowTest, CategoryListEntriesHaveANameAndAClassId) {
-    RuntimeHeld runtime;
+TEST_F(DshowTest, CategoryListEntriesHaveANameAndAClassId) {
     ComRef<ICreateDevEnum> enumerator;
-    ASSERT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
-                               IID_ICreateDevEnum, enumerator.OutVoid()),
-              S_OK);
+    ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
     ComRef<IEnumMoniker> monikers;
     HRESULT result =
         enumerator->CreateClassEnumerator(CLSID_ActiveMovieCategories, monikers.Out(), 0);
@@ -209,7 +197,7 @@ public:
     ULONG references = 1;
 };
 
-TEST(DshowTest, VariantClearFreesWhatTheVariantOwns) {
+TEST_F(DshowTest, VariantClearFreesWhatTheVariantOwns) {
     VARIANT value;
     value.vt = VT_I4;
     VariantInit(&value);

@@ -1,5 +1,5 @@
 // Holds one reference on a component interface and releases it when it goes, so that a failed
-// assertion leaves no reference behind.
+// assertion leaves no reference behind; and the device enumerator made into one.
 #pragma once
 
 #include "platform/win32.h"
@@ -32,3 +32,9 @@ public:
 private:
     T* held_ = nullptr;
 };
+
+// The system device enumerator, made as the platform's own callers make it.
+inline HRESULT CreateDeviceEnumerator(ComRef<ICreateDevEnum>& enumerator) {
+    return CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
+                            IID_ICreateDevEnum, enumerator.OutVoid());
+}
