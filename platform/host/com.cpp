@@ -257,6 +257,9 @@ HRESULT WINAPI VariantClear(VARIANTARG* value) {
         return E_INVALIDARG;
     }
     VARTYPE base = value->vt & ~VT_BYREF;
+    if ((value->vt & VT_BYREF) != 0 && (base == VT_EMPTY || base == VT_NULL)) {
+        return DISP_E_BADVARTYPE; // nothing to refer to
+    }
     switch (base) {
     case VT_EMPTY:
     case VT_NULL:

@@ -214,7 +214,21 @@ TEST_F(DshowSimTest, PropertyBagReadsItsTwoTextsOnly) {
     EXPECT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IBaseFilter, wrong.OutVoid()),
               E_NOINTERFACE);
 
+    // A long name comes whole, and the machine's ANSI text arrives as wide text.
+    const std::string longName = "TZR " + std::string(300, 'x') + " Cam\xe9ra";
+    sim::MachineBuilder().CaptureDevice(CaptureFilter::Capture(longName, 1)).Install();
+    ASSERT_EQ(FindMoniker(kCaptureCategory, longName, moniker), S_OK);
+    ASSERT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.OutVoid()), S_OK);
+    ASSERT_EQ(bag->Read(OLESTR("FriendlyName"), &value, nullptr), S_OK);
+    ASSERT_EQ(SysStringLen(value.bstrVal), longName.size());
+    EXPECT_EQ(value.bstrVal[longName.size() - 3], 0x00E9);
+    VariantClear(&value);
+
     // A filter without a name: its bag has no such property.
+    sim::MachineBuilder()
+        .CaptureDevice(CaptureFilter::Capture("TZR Video Capture", 1))
+        .CaptureDevice(unnamed)
+        .Install();
     ComRef<ICreateDevEnum> enumerator;
     ComRef<IEnumMoniker> monikers;
     ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);

@@ -228,8 +228,10 @@ TEST_F(DshowTest, VariantClearFreesWhatTheVariantOwns) {
     EXPECT_EQ(VariantClear(&value), S_OK);
     EXPECT_EQ(value.vt, VT_EMPTY);
 
-    value.vt = 0x7F; // no such type
-    EXPECT_EQ(VariantClear(&value), DISP_E_BADVARTYPE);
+    for (VARTYPE bad : {VARTYPE{0x7F}, VARTYPE{VT_EMPTY | VT_BYREF}}) {
+        value.vt = bad;
+        EXPECT_EQ(VariantClear(&value), DISP_E_BADVARTYPE) << bad;
+    }
 }
 
 } // namespace
