@@ -70,6 +70,14 @@ struct FileViewTraits {
 };
 using CFileView = CScopedHandle<FileViewTraits>;
 
+// A device context of a display, made by CreateDCA.
+struct DeviceContextTraits {
+    using Type = HDC;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type dc) { DeleteDC(dc); }
+};
+using CDeviceContext = CScopedHandle<DeviceContextTraits>;
+
 // A registry key handle.
 struct RegKeyTraits {
     using Type = HKEY;
