@@ -5,7 +5,6 @@
 #include "display/escape_routines.h"
 #include "foundation/driver_description.h"
 #include "foundation/platform_probes.h"
-#include "foundation/scoped_handle.h"
 
 namespace {
 
@@ -17,10 +16,6 @@ void CopyCut(char (&field)[CAdapterTable::kTextSize], const char* text, size_t l
     }
     std::memcpy(field, text, length);
     field[length] = '\0';
-}
-
-CDeviceContext OpenDisplay(LPCSTR name) {
-    return CDeviceContext(CreateDCA(name, name, nullptr, nullptr));
 }
 
 } // namespace
@@ -63,10 +58,10 @@ void CAdapterTable::Build() {
         // The name with unit 0 first, then the display's own name.
         char name[kTextSize];
         CopyCut(name, DisplayDeviceName(display, 0), kTextSize);
-        CDeviceContext dc = OpenDisplay(name);
+        CDeviceContext dc = OpenDisplayContext(name);
         if (!dc.IsValid()) {
             CopyCut(name, DisplayDeviceName(display, -1), kTextSize);
-            dc = OpenDisplay(name);
+            dc = OpenDisplayContext(name);
         }
         if (!dc.IsValid()) {
             break; // later displays are not probed
@@ -79,7 +74,7 @@ void CAdapterTable::Build() {
     if (!anyDisplay) {
         char name[kTextSize];
         CopyCut(name, DisplayDeviceName(0, -1), kTextSize);
-        CDeviceContext dc = OpenDisplay(name);
+        CDeviceContext dc = OpenDisplayContext(name);
         if (dc.IsValid() && Classify(dc.Get(), name)) {
             ++count_;
         }

@@ -35,7 +35,7 @@ WORD CDriverChannel::Open(LPCSTR displayName) {
     if (IsConfigManagerMissing()) {
         return kChannelNoConfigManager;
     }
-    dc_.Reset(CreateDCA(displayName, displayName, nullptr, nullptr));
+    dc_ = OpenDisplayContext(displayName);
     if (!dc_.IsValid()) {
         return kChannelNoDisplay;
     }

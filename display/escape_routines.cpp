@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "foundation/scoped_handle.h"
 
 namespace {
 
@@ -77,11 +76,11 @@ bool CopyField(char (&field)[N], LPCSTR text) {
     return true;
 }
 
-CDeviceContext OpenDisplay(LPCSTR displayName) {
-    return CDeviceContext(CreateDCA(displayName, displayName, nullptr, nullptr));
-}
-
 } // namespace
+
+CDeviceContext OpenDisplayContext(LPCSTR displayName) {
+    return CDeviceContext(CreateDCA(displayName, nullptr, nullptr, nullptr));
+}
 
 DWORD QueryDriverInfo(HDC dc, DriverInfoRecord* info) {
     return ReadRecord(dc, EscDriverInfo, kUnitAdapter, info);
@@ -213,7 +212,7 @@ bool WriteRegistryThroughDriver(LPCSTR displayName, DWORD value, LPCSTR keyPath,
     }
     write.valueType = kRegistryWriteNumber;
     write.value = value;
-    CDeviceContext dc = OpenDisplay(displayName);
+    CDeviceContext dc = OpenDisplayContext(displayName);
     if (!dc.IsValid()) {
         return false;
     }
@@ -223,6 +222,6 @@ bool WriteRegistryThroughDriver(LPCSTR displayName, DWORD value, LPCSTR keyPath,
 }
 
 bool ReadAdapterRecordByName(LPCSTR displayName, AdapterRecord* adapter) {
-    CDeviceContext dc = OpenDisplay(displayName);
+    CDeviceContext dc = OpenDisplayContext(displayName);
     return dc.IsValid() && QueryAdapterRecord(dc.Get(), adapter) == 0;
 }

@@ -4,7 +4,11 @@
 #pragma once
 
 #include "display/escape_records.h"
+#include "foundation/scoped_handle.h"
 #include "platform/win32.h"
+
+// A device context on the display of that name (the name goes as the driver name), or none.
+CDeviceContext OpenDisplayContext(LPCSTR displayName);
 
 DWORD QueryDriverInfo(HDC dc, DriverInfoRecord* info);
 DWORD QueryIdentity(HDC dc, IdentityRecord* identity);
