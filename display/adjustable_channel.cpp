@@ -79,8 +79,7 @@ DWORD CAdjustableChannel::ReadGeometry(const GeometryItem& item, LONG* v1, LONG*
     return status;
 }
 
-DWORD CAdjustableChannel::ChangeGeometry(const GeometryItem& item, LONG d1, LONG d2,
-                                         bool commit) {
+DWORD CAdjustableChannel::ChangeGeometry(const GeometryItem& item, LONG d1, LONG d2, bool commit) {
     GeometryRecord record{};
     record.item = item.read;
     DWORD status = GeometryIo(dc_.Get(), unit_, kEscRead, &record);

@@ -12,8 +12,8 @@ struct ModeSize {
     WORD width;
     WORD height;
 };
-constexpr ModeSize kProbedModes[] = {{640, 480},   {800, 600},   {1024, 768},  {1152, 864},
-                                     {1280, 960},  {1280, 1024}, {1600, 1200}, {1920, 1440}};
+constexpr ModeSize kProbedModes[] = {{640, 480},  {800, 600},   {1024, 768},  {1152, 864},
+                                     {1280, 960}, {1280, 1024}, {1600, 1200}, {1920, 1440}};
 constexpr WORD kProbeRate = 60;
 constexpr WORD kProbeDepth = 16;
 constexpr DWORD kSixteenColours = 4;
@@ -126,8 +126,8 @@ bool CDriverChannel::ProbeBestMode(DWORD* width, DWORD* height, WORD unit) {
     bool found = false;
     for (const ModeSize& size : kProbedModes) {
         DWORD answer = 0;
-        if (ModeProbe(dc_.Get(), unit, size.width, size.height, kProbeRate, kProbeDepth,
-                      &answer) == 0 &&
+        if (ModeProbe(dc_.Get(), unit, size.width, size.height, kProbeRate, kProbeDepth, &answer) ==
+                0 &&
             answer != 0) {
             *width = size.width;
             *height = size.height;

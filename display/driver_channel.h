@@ -10,12 +10,12 @@
 // Open and device-open statuses, kept by a device as its detection status.
 enum ChannelStatus : WORD {
     kChannelOpen = 0,
-    kChannelFailed = 1,           // already open, or a record could not be read
+    kChannelFailed = 1, // already open, or a record could not be read
     kChannelNoConfigManager = 1000,
-    kChannelNoDisplay = 1002,     // no device context, or no adapter record
-    kChannelInactive = 1006,      // open, but the output is not active
+    kChannelNoDisplay = 1002, // no device context, or no adapter record
+    kChannelInactive = 1006,  // open, but the output is not active
     kChannelNoOutputState = 1008,
-    kChannel16Colours = 2000,     // open, but the display runs at 4 bits per pixel
+    kChannel16Colours = 2000, // open, but the display runs at 4 bits per pixel
 };
 
 class CDriverChannel {

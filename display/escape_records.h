@@ -68,14 +68,14 @@ TZR_RECORD_FIELD(EscapeRecord, payload, 20);
 
 // The driver's identity: the current mode and the path of the driver's own registry key.
 struct IdentityRecord {
-    DWORD identityValue;   // compared with a capture filter's answer
+    DWORD identityValue; // compared with a capture filter's answer
     BYTE reserved4[16];
     WORD width;
     WORD height;
     BYTE reserved24[3];
-    BYTE colourDepth;      // bits per pixel
+    BYTE colourDepth; // bits per pixel
     BYTE reserved28[8];
-    DWORD videoUnitValue;  // the unit of EscVideoValue
+    DWORD videoUnitValue; // the unit of EscVideoValue
     BYTE reserved40[20];
     LONG refreshRate;
     BYTE reserved64[8];
@@ -185,15 +185,15 @@ TZR_RECORD_SIZE(AdjustRange, 12);
 
 struct AdjustmentRecord {
     DWORD mask;
-    LONG gamma;        // item 0x40
-    LONG value1;       // item 0x1
-    LONG value2;       // item 0x2
-    LONG value4;       // item 0x4
-    LONG value8;       // item 0x8
-    LONG value20;      // item 0x20
-    LONG value10;      // item 0x10
-    LONG value100;     // item 0x100
-    LONG value80;      // item 0x80
+    LONG gamma;    // item 0x40
+    LONG value1;   // item 0x1
+    LONG value2;   // item 0x2
+    LONG value4;   // item 0x4
+    LONG value8;   // item 0x8
+    LONG value20;  // item 0x20
+    LONG value10;  // item 0x10
+    LONG value100; // item 0x100
+    LONG value80;  // item 0x80
     AdjustRange range1;
     AdjustRange range2;
     AdjustRange range4;

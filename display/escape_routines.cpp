@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-
 namespace {
 
 constexpr DWORD kCommandWithAnswer = 3;
@@ -19,14 +18,12 @@ EscapeRecord Request(DWORD function, DWORD unit, DWORD flags) {
     return record;
 }
 
-template <typename Payload>
-void PutPayload(EscapeRecord& record, const Payload& payload) {
+template <typename Payload> void PutPayload(EscapeRecord& record, const Payload& payload) {
     static_assert(sizeof(Payload) <= kPayloadSize);
     std::memcpy(record.payload, &payload, sizeof payload);
 }
 
-template <typename Payload>
-void TakePayload(const EscapeRecord& record, Payload* payload) {
+template <typename Payload> void TakePayload(const EscapeRecord& record, Payload* payload) {
     static_assert(sizeof(Payload) <= kPayloadSize);
     std::memcpy(payload, record.payload, sizeof *payload);
 }
@@ -43,8 +40,7 @@ bool IsRead(DWORD flags) {
 }
 
 // A read of a whole payload record: copied back on status 0.
-template <typename Payload>
-DWORD ReadRecord(HDC dc, DWORD function, DWORD unit, Payload* payload) {
+template <typename Payload> DWORD ReadRecord(HDC dc, DWORD function, DWORD unit, Payload* payload) {
     EscapeRecord record = Request(function, unit, kEscRead);
     DWORD status = Send(dc, record);
     if (status == 0) {
@@ -66,14 +62,30 @@ DWORD RecordIo(HDC dc, DWORD function, WORD unit, DWORD flags, Payload* payload)
 }
 
 // Copies text into a fixed field with its terminator; false when it does not fit.
-template <size_t N>
-bool CopyField(char (&field)[N], LPCSTR text) {
+template <size_t N> bool CopyField(char (&field)[N], LPCSTR text) {
     size_t length = std::strlen(text);
     if (length >= N) {
         return false;
     }
     std::memcpy(field, text, length + 1);
     return true;
+}
+
+// A command in an otherwise cleared record; the query command's answers (payload offsets 4 and
+// 8, the second only when asked for) are -1 unless the driver performed it.
+DWORD CommandIo(HDC dc, DWORD function, WORD unit, DWORD command, DWORD* a, DWORD* b) {
+    CommandRecord payload{command, 0, 0};
+    EscapeRecord record = Request(function, unit, kEscWrite);
+    PutPayload(record, payload);
+    DWORD status = Send(dc, record);
+    if (command == kCommandWithAnswer) {
+        TakePayload(record, &payload);
+        *a = status == 0 ? payload.answerA : 0xFFFFFFFF;
+        if (b != nullptr) {
+            *b = status == 0 ? payload.answerB : 0xFFFFFFFF;
+        }
+    }
+    return status;
 }
 
 } // namespace
@@ -145,34 +157,11 @@ DWORD AdjustIo(HDC dc, WORD unit, DWORD flags, AdjustmentRecord* adjust) {
 }
 
 DWORD TvCommandIo(HDC dc, DWORD command, DWORD* a, DWORD* b) {
-    CommandRecord payload{command, 0, 0};
-    EscapeRecord record = Request(EscTvCommand, kUnitTv, kEscWrite);
-    PutPayload(record, payload);
-    DWORD status = Send(dc, record);
-    if (command == kCommandWithAnswer) {
-        *a = *b = 0xFFFFFFFF;
-        if (status == 0) {
-            TakePayload(record, &payload);
-            *a = payload.answerA;
-            *b = payload.answerB;
-        }
-    }
-    return status;
+    return CommandIo(dc, EscTvCommand, kUnitTv, command, a, b);
 }
 
 DWORD LcdControlIo(HDC dc, DWORD command, DWORD* value) {
-    CommandRecord payload{command, 0, 0};
-    EscapeRecord record = Request(EscLcdControl, kUnitFlatPanel, kEscWrite);
-    PutPayload(record, payload);
-    DWORD status = Send(dc, record);
-    if (command == kCommandWithAnswer) {
-        *value = 0xFFFFFFFF;
-        if (status == 0) {
-            TakePayload(record, &payload);
-            *value = payload.answerA;
-        }
-    }
-    return status;
+    return CommandIo(dc, EscLcdControl, kUnitFlatPanel, command, value, nullptr);
 }
 
 DWORD GlobalValueIo(HDC dc, DWORD value) {
@@ -181,8 +170,7 @@ DWORD GlobalValueIo(HDC dc, DWORD value) {
     return Send(dc, record);
 }
 
-DWORD ModeProbe(HDC dc, WORD unit, WORD width, WORD height, WORD rate, WORD depth,
-                DWORD* answer) {
+DWORD ModeProbe(HDC dc, WORD unit, WORD width, WORD height, WORD rate, WORD depth, DWORD* answer) {
     ModeProbeRecord probe{width, height, rate, depth, 0};
     EscapeRecord record = Request(EscModeProbe, unit, 0);
     PutPayload(record, probe);
@@ -203,8 +191,7 @@ bool IsFamilyDriver(HDC dc) {
     return AdjustIo(dc, kUnitReserved, kEscRead, &adjust) == 0;
 }
 
-bool WriteRegistryThroughDriver(LPCSTR displayName, DWORD value, LPCSTR keyPath,
-                                LPCSTR valueName) {
+bool WriteRegistryThroughDriver(LPCSTR displayName, DWORD value, LPCSTR keyPath, LPCSTR valueName) {
     RegistryWriteRecord write{};
     write.tag = kRegistryWriteTag;
     if (!CopyField(write.keyPath, keyPath) || !CopyField(write.valueName, valueName)) {

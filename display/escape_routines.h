@@ -42,8 +42,7 @@ bool IsFamilyDriver(HDC dc);
 // Opens a device context of its own on the display and asks the driver to write a 32-bit value
 // below its own registry key; true on status 0. A key path or value name too long for its field
 // in the request is refused with false.
-bool WriteRegistryThroughDriver(LPCSTR displayName, DWORD value, LPCSTR keyPath,
-                                LPCSTR valueName);
+bool WriteRegistryThroughDriver(LPCSTR displayName, DWORD value, LPCSTR keyPath, LPCSTR valueName);
 // Opens a device context of its own on the display and reads the adapter record; true on
 // status 0.
 bool ReadAdapterRecordByName(LPCSTR displayName, AdapterRecord* adapter);

@@ -7,8 +7,7 @@
 
 #include "platform/win32.h"
 
-template <typename Traits>
-class CScopedHandle {
+template <typename Traits> class CScopedHandle {
 public:
     using Type = typename Traits::Type;
 
@@ -87,11 +86,9 @@ struct RegKeyTraits {
 using CKeyHandle = CScopedHandle<RegKeyTraits>;
 
 // Memory of the component runtime's task allocator (texts handed out by StringFromCLSID).
-template <typename T>
-struct TaskMemoryTraits {
+template <typename T> struct TaskMemoryTraits {
     using Type = T*;
     static Type Invalid() { return nullptr; }
     static void Close(Type memory) { CoTaskMemFree(memory); }
 };
-template <typename T>
-using CTaskMemory = CScopedHandle<TaskMemoryTraits<T>>;
+template <typename T> using CTaskMemory = CScopedHandle<TaskMemoryTraits<T>>;

@@ -30,7 +30,11 @@ protected:
 };
 
 TEST_F(AdapterTableSimTest, OnlyTheFamilysDisplayIsListed) {
-    sim::MachineBuilder().WindowsNt(5, 0).ForeignDisplay().FamilyDisplay().ForeignDisplay()
+    sim::MachineBuilder()
+        .WindowsNt(5, 0)
+        .ForeignDisplay()
+        .FamilyDisplay()
+        .ForeignDisplay()
         .Install();
     CAdapterTable table;
     EXPECT_EQ(Walk(table), std::vector<WORD>{CAdapterTable::kFamilyDriver});
@@ -95,8 +99,12 @@ TEST_F(AdapterTableSimTest, ForeignDriverOnTheKnownBoardIsListedWithoutDescripti
 }
 
 TEST_F(AdapterTableSimTest, UnreadableIdentityLeavesTheDisplayOut) {
-    sim::MachineBuilder().WindowsNt(5, 0).FamilyDisplay().FamilyDisplay()
-        .FailEscape(1, sim::kEscIdentity).Install();
+    sim::MachineBuilder()
+        .WindowsNt(5, 0)
+        .FamilyDisplay()
+        .FamilyDisplay()
+        .FailEscape(1, sim::kEscIdentity)
+        .Install();
     CAdapterTable table;
     ASSERT_EQ(Walk(table).size(), 1u);
     EXPECT_STREQ(table.GetEntry(0).name, "\\\\.\\Display2\\Unit0");

@@ -55,39 +55,45 @@ TEST_F(DriverChannelSimTest, MonitorOpenGivesEveryDetectionStatus) {
     const StatusCase cases[] = {
         {"family driver", [](sim::MachineBuilder& b) { b.FamilyDisplay(); }, "DISPLAY",
          kChannelOpen},
-        {"9x without configuration manager", [](sim::MachineBuilder& b) {
-             b.Windows9x().FamilyDisplay();
-         }, "DISPLAY", kChannelNoConfigManager},
+        {"9x without configuration manager",
+         [](sim::MachineBuilder& b) { b.Windows9x().FamilyDisplay(); }, "DISPLAY",
+         kChannelNoConfigManager},
         {"unknown display name", [](sim::MachineBuilder& b) { b.FamilyDisplay(); },
          "\\\\.\\Display7", kChannelNoDisplay},
         {"no driver", [](sim::MachineBuilder& b) { b.DriverlessDisplay(); }, "DISPLAY",
          kChannelNoDisplay},
-        {"adapter record refused", [](sim::MachineBuilder& b) {
-             b.FamilyDisplay().FailEscape(1, sim::kEscAdapterRecord);
-         }, "DISPLAY", kChannelNoDisplay},
-        {"identity refused", [](sim::MachineBuilder& b) {
-             b.FamilyDisplay().FailEscape(1, sim::kEscIdentity);
-         }, "DISPLAY", kChannelFailed},
-        {"output state refused", [](sim::MachineBuilder& b) {
-             b.FamilyDisplay().FailEscape(1, sim::kEscOutputState);
-         }, "DISPLAY", kChannelNoOutputState},
-        {"capabilities refused", [](sim::MachineBuilder& b) {
-             b.FamilyDisplay().FailEscape(1, sim::kEscCapabilities);
-         }, "DISPLAY", kChannelFailed},
-        {"gamma record refused", [](sim::MachineBuilder& b) {
+        {"adapter record refused",
+         [](sim::MachineBuilder& b) { b.FamilyDisplay().FailEscape(1, sim::kEscAdapterRecord); },
+         "DISPLAY", kChannelNoDisplay},
+        {"identity refused",
+         [](sim::MachineBuilder& b) { b.FamilyDisplay().FailEscape(1, sim::kEscIdentity); },
+         "DISPLAY", kChannelFailed},
+        {"output state refused",
+         [](sim::MachineBuilder& b) { b.FamilyDisplay().FailEscape(1, sim::kEscOutputState); },
+         "DISPLAY", kChannelNoOutputState},
+        {"capabilities refused",
+         [](sim::MachineBuilder& b) { b.FamilyDisplay().FailEscape(1, sim::kEscCapabilities); },
+         "DISPLAY", kChannelFailed},
+        {"gamma record refused",
+         [](sim::MachineBuilder& b) {
              b.FamilyDisplay().FailEscape(1, sim::kEscAdjust, sim::kUnitMonitor);
-         }, "DISPLAY", kChannelFailed},
-        {"output inactive", [](sim::MachineBuilder& b) {
+         },
+         "DISPLAY", kChannelFailed},
+        {"output inactive",
+         [](sim::MachineBuilder& b) {
              sim::DisplayLayout layout;
              layout.units[sim::kUnitMonitor].outputState = 0;
              b.Display(layout);
-         }, "DISPLAY", kChannelInactive},
-        {"sixteen colours", [](sim::MachineBuilder& b) {
+         },
+         "DISPLAY", kChannelInactive},
+        {"sixteen colours",
+         [](sim::MachineBuilder& b) {
              sim::DisplayLayout layout;
              layout.modes.push_back({640, 480, 4, 60});
              layout.current = {640, 480, 4, 60};
              b.Display(layout);
-         }, "DISPLAY", kChannel16Colours},
+         },
+         "DISPLAY", kChannel16Colours},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -151,7 +157,10 @@ TEST_F(DriverChannelSimTest, SecondOpenAnswersOneAndKeepsTheRecords) {
 }
 
 TEST_F(DriverChannelSimTest, RefusedAdapterRecordKeepsTheContext) {
-    sim::MachineBuilder().WindowsNt(5, 0).FamilyDisplay().FailEscape(1, sim::kEscAdapterRecord)
+    sim::MachineBuilder()
+        .WindowsNt(5, 0)
+        .FamilyDisplay()
+        .FailEscape(1, sim::kEscAdapterRecord)
         .Install();
     CDriverChannel channel;
     EXPECT_EQ(channel.Open("DISPLAY"), kChannelNoDisplay);
@@ -171,7 +180,9 @@ TEST_F(DriverChannelSimTest, EscapesWithoutContextKeepTheNoAnswerStatus) {
 }
 
 TEST_F(DriverChannelSimTest, FlatPanelOpensOnItsUnit) {
-    sim::MachineBuilder().WindowsNt(5, 0).FamilyDisplay({sim::kUnitMonitor, sim::kUnitFlatPanel})
+    sim::MachineBuilder()
+        .WindowsNt(5, 0)
+        .FamilyDisplay({sim::kUnitMonitor, sim::kUnitFlatPanel})
         .Install();
     CFlatPanelChannel panel;
     ASSERT_EQ(panel.Open("DISPLAY"), kChannelOpen);
@@ -344,8 +355,8 @@ TEST_F(DriverChannelSimTest, GammaOffTheGridIsRefusedWithoutAWrite) {
 
 TEST_F(DriverChannelSimTest, GammaStepZeroAcceptsOnlyTheMinimum) {
     sim::DisplayLayout layout;
-    auto& range = layout.units[sim::kUnitMonitor].adjust.ranges[sim::AdjustRangeSlot(
-        sim::kAdjustGamma)];
+    auto& range =
+        layout.units[sim::kUnitMonitor].adjust.ranges[sim::AdjustRangeSlot(sim::kAdjustGamma)];
     range = {50, 300, 0};
     sim::MachineBuilder().WindowsNt(5, 0).Display(layout).Install();
     CMonitorChannel channel;
@@ -381,7 +392,11 @@ TEST_F(DriverChannelSimTest, ProbeBestModeKeepsTheLargestSupported) {
 }
 
 TEST_F(DriverChannelSimTest, FamilyDriverIsToldByTheReservedUnit) {
-    sim::MachineBuilder().WindowsNt(5, 0).FamilyDisplay().ForeignDisplay().DriverlessDisplay()
+    sim::MachineBuilder()
+        .WindowsNt(5, 0)
+        .FamilyDisplay()
+        .ForeignDisplay()
+        .DriverlessDisplay()
         .Install();
     const std::pair<const char*, bool> cases[] = {
         {"\\\\.\\Display1", true}, {"\\\\.\\Display2", false}, {"\\\\.\\Display3", false}};
@@ -391,7 +406,10 @@ TEST_F(DriverChannelSimTest, FamilyDriverIsToldByTheReservedUnit) {
         EXPECT_EQ(IsFamilyDriver(dc.Get()), family) << name;
     }
     // The driver information must answer first.
-    sim::MachineBuilder().WindowsNt(5, 0).FamilyDisplay().FailEscape(1, sim::kEscDriverInfo)
+    sim::MachineBuilder()
+        .WindowsNt(5, 0)
+        .FamilyDisplay()
+        .FailEscape(1, sim::kEscDriverInfo)
         .Install();
     CDeviceContext dc(CreateDCA("DISPLAY", "DISPLAY", nullptr, nullptr));
     EXPECT_FALSE(IsFamilyDriver(dc.Get()));

@@ -39,7 +39,10 @@ TEST_F(EscapeRoutinesSimTest, DriverWritesANumberBelowItsOwnKey) {
                                            std::string(63, 'v').c_str()));
     // No context, or a driver that refuses.
     EXPECT_FALSE(WriteRegistryThroughDriver("\\\\.\\Display4", 1, "K", "V"));
-    sim::MachineBuilder().WindowsNt(5, 0).FamilyDisplay().FailEscape(1, sim::kEscRegistryWrite)
+    sim::MachineBuilder()
+        .WindowsNt(5, 0)
+        .FamilyDisplay()
+        .FailEscape(1, sim::kEscRegistryWrite)
         .Install();
     EXPECT_FALSE(WriteRegistryThroughDriver("DISPLAY", 1, "K", "V"));
 }

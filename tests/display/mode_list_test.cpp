@@ -41,9 +41,9 @@ DWORD Packed(DWORD width, DWORD height) {
 }
 
 TEST_F(ModeListTest, ListsDepthsResolutionsAndRates) {
-    for (const char* key : {"Modes\\16\\640,480\\60", "Modes\\16\\640,480\\87i",
-                            "Modes\\16\\1024,768\\100I", "Modes\\16\\9999,9999\\60",
-                            "Modes\\32\\800,600\\75", "Modes\\8\\DEFAULT"}) {
+    for (const char* key :
+         {"Modes\\16\\640,480\\60", "Modes\\16\\640,480\\87i", "Modes\\16\\1024,768\\100I",
+          "Modes\\16\\9999,9999\\60", "Modes\\32\\800,600\\75", "Modes\\8\\DEFAULT"}) {
         Make(key);
     }
     CDepthList depths;
@@ -115,9 +115,9 @@ TEST(ModeListConversionTest, RatesAndDepths) {
         const char* name;
         LONG rate;
     };
-    const Case cases[] = {{"60", 60},   {"87i", -87},  {"100I", -100}, {"120i", -120},
-                          {"72x", 72},  {"5i", 5},     {"99i", -99},   {"", 0},
-                          {"i", 0},     {"60 i", 60},  {"9", 9}};
+    const Case cases[] = {{"60", 60},  {"87i", -87}, {"100I", -100}, {"120i", -120},
+                          {"72x", 72}, {"5i", 5},    {"99i", -99},   {"", 0},
+                          {"i", 0},    {"60 i", 60}, {"9", 9}};
     for (const Case& c : cases) {
         EXPECT_EQ(CRefreshList::Convert(c.name), c.rate) << c.name;
     }

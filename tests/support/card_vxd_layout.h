@@ -16,16 +16,17 @@ inline const std::string kCardDriverKey =
     "System\\CurrentControlSet\\Services\\Class\\Display\\0001";
 
 inline const std::string kEnum = "HKEY_DYN_DATA\\Config Manager\\Enum\\";
-inline const std::string kClass = "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\";
+inline const std::string kClass =
+    "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\";
 
 struct Adapter {
     std::string entry;
     uint32_t problem = 0;
     std::string deviceClass = "Display";
-    std::string driver;   // "Display\000n"
+    std::string driver; // "Display\000n"
     bool hasDefault = true;
-    std::string mfg;      // empty: no value
-    std::string cardvdd;  // empty: no value
+    std::string mfg;     // empty: no value
+    std::string cardvdd; // empty: no value
 };
 
 // A configuration-manager entry with its hardware key and its driver's class key.
