@@ -112,9 +112,13 @@ BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNumber, LPDEVMODEA
         return FALSE;
     }
     sim::Machine& machine = sim::Machine::Current();
-    std::shared_ptr<sim::DisplayDriver> display =
-        deviceName == nullptr ? machine.Displays().Primary()
-                              : machine.Displays().Find(deviceName, machine.Version());
+    // The 9x line takes no device name here.
+    std::shared_ptr<sim::DisplayDriver> display;
+    if (deviceName == nullptr) {
+        display = machine.Displays().Primary();
+    } else if (machine.Version().platformId != sim::kPlatform9x) {
+        display = machine.Displays().Find(deviceName, machine.Version());
+    }
     if (!display) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

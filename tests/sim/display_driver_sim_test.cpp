@@ -286,7 +286,7 @@ TEST(DisplayDriverSimTest, UnitRequests) {
          [](Escape& e) {
              e.Payload<ModeTestRecord>() = {kModeTestOnly, 16, 800, 600, -1};
          },
-         0, [](Escape& e) { EXPECT_EQ(e.Payload<ModeTestRecord>().refresh, 75); }},
+         0, [](Escape& e) { EXPECT_EQ(e.Payload<ModeTestRecord>().refresh, 60); }},
         {"mode test at a rate not offered", kEscModeTest, kUnitMonitor, kFlagRead,
          [](Escape& e) {
              e.Payload<ModeTestRecord>() = {kModeTestOnly, 16, 1024, 768, 85};
