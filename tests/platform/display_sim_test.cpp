@@ -86,6 +86,27 @@ TEST(DisplayNamesSimTest, ContextsReachTheirOwnDisplayAndDieWithTheMachine) {
     EXPECT_FALSE(DeleteDC(dc));
 }
 
+TEST(DisplayNamesSimTest, ADeviceNameChoosesTheDisplayOnlyBesideDisplayOrNoDriverName) {
+    sim::MachineBuilder().WindowsNt(5, 0).FamilyDisplay().Install();
+    const struct {
+        const char* driver;
+        const char* device;
+        bool opens;
+    } cases[] = {
+        {"DISPLAY", "\\\\.\\Display1", true},
+        {nullptr, "\\\\.\\Display1", true},
+        {"DISPLAY", "\\\\.\\Display2", false},
+        {"\\\\.\\Display1", "anything", true},
+        {nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        HDC dc = CreateDCA(c.driver, c.device, nullptr, nullptr);
+        EXPECT_EQ(dc != nullptr, c.opens)
+            << (c.driver ? c.driver : "-") << " " << (c.device ? c.device : "-");
+        DeleteDC(dc);
+    }
+}
+
 DEVMODEA Request(DWORD fields, DWORD depth, DWORD width, DWORD height, DWORD rate) {
     DEVMODEA mode;
     std::memset(&mode, 0, sizeof mode);
