@@ -315,7 +315,6 @@ bool DisplayDriver::RateFor(const DisplayMode& size, int32_t requested, int32_t*
     if (requested == 0 || requested == -1) {
         // The driver's choice: the current rate where the size offers it, else its highest.
         bool current =
-            layout_.current.SameSize(size) &&
             std::find(rates.begin(), rates.end(), layout_.current.refresh) != rates.end();
         *used = current ? layout_.current.refresh : *std::max_element(rates.begin(), rates.end());
         return true;
