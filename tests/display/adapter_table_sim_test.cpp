@@ -7,7 +7,6 @@
 #include "sim/display_set.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
-#include "tests/support/card_vxd_layout.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -88,10 +87,10 @@ TEST_F(AdapterTableSimTest, UnnumberedPlatformsNameDisplayThreeTimes) {
 }
 
 TEST_F(AdapterTableSimTest, ForeignDriverOnTheKnownBoardIsListedWithoutDescription) {
-    sim::MachineBuilder builder;
-    builder.Windows9x().Key("HKEY_DYN_DATA\\Config Manager\\Enum").ForeignDisplay();
-    tests::LayCardVxd(builder, "Zorvane orbisline 7");
-    builder.Install();
+    sim::DisplayLayout foreign;
+    foreign.driver = sim::DriverKind::Foreign;
+    foreign.description = "Zorvane orbisline 7";
+    sim::MachineBuilder().Windows9x().Display(foreign).CardVxd(1).Install();
     CAdapterTable table;
     EXPECT_EQ(Walk(table), std::vector<WORD>{CAdapterTable::kKnownBoard});
     EXPECT_STREQ(table.GetEntry(0).name, "\\\\.\\Display1\\Unit0");

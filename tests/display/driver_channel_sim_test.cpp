@@ -55,6 +55,9 @@ TEST_F(DriverChannelSimTest, MonitorOpenGivesEveryDetectionStatus) {
     const StatusCase cases[] = {
         {"family driver", [](sim::MachineBuilder& b) { b.FamilyDisplay(); }, "DISPLAY",
          kChannelOpen},
+        {"9x with configuration manager",
+         [](sim::MachineBuilder& b) { b.Windows9x().ConfigManager().FamilyDisplay(); }, "DISPLAY",
+         kChannelOpen},
         {"9x without configuration manager",
          [](sim::MachineBuilder& b) { b.Windows9x().FamilyDisplay(); }, "DISPLAY",
          kChannelNoConfigManager},

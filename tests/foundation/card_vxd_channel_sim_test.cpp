@@ -9,38 +9,74 @@
 #include "sim/device_table.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
-#include "tests/support/card_vxd_layout.h"
 #include "tests/support/system_test.h"
 
 namespace {
 
-using tests::Adapter;
-using tests::KeyPathDevice;
-using tests::Lay;
+const std::string kDriverKey = "System\\CurrentControlSet\\Services\\Class\\Display\\0001";
 
-const std::string kDriverKey = tests::kCardDriverKey;
+sim::ConfigManagerDevice Entry(const std::string& entry, const std::string& driver,
+                               const std::string& mfg, const std::string& cardvdd) {
+    sim::ConfigManagerDevice device;
+    device.entry = entry;
+    device.hardwareKey = "PCI\\" + entry;
+    device.driver = driver;
+    device.mfg = mfg;
+    device.cardvdd = cardvdd;
+    return device;
+}
+
+// A device that answers the driver key path.
+sim::IoHandler KeyPathDevice(const std::string& path) {
+    return [path](sim::IoRequest& request) -> uint32_t {
+        if (request.code != kIoctlDriverKeyPath || request.outputSize < 128) {
+            return ERROR_INVALID_PARAMETER;
+        }
+        std::memset(request.output, 0, request.outputSize);
+        std::memcpy(request.output, path.c_str(), path.size() + 1);
+        request.returned = 128;
+        return 0;
+    };
+}
+
+// One adapter of the card's maker whose virtual device driver answers with the handler.
+sim::MachineBuilder& CardAdapter(sim::MachineBuilder& builder, sim::IoHandler handler) {
+    return builder.Windows9x()
+        .ConfigManagerEntry(Entry("A0", "Display\\0001", "Lumora", "LUMVDD.VXD"))
+        .Device("LUMVDD.VXD", std::move(handler));
+}
 
 class CardVxdChannelSimTest : public SystemTest {};
 
 TEST_F(CardVxdChannelSimTest, FindsTheAdapterOfTheCardsMaker) {
-    sim::MachineBuilder builder;
-    builder.Windows9x();
-    Lay(builder, {"A0", 0, "Display", "Display\\0000", true, "Other Graphics", "OTHER.VXD"});
-    Lay(builder, {"A1", 3, "Display", "Display\\0002", true, "Lumora", "BROKEN.VXD"});
-    Lay(builder, {"A2", 0, "Media", "Media\\0000", true, "Lumora", "SOUND.VXD"});
-    Lay(builder, {"A3", 0, "DISPLAY", "Display\\0001", true, "the LUMORA company", "LUMVDD.VXD"});
-    builder.Install();
+    sim::ConfigManagerDevice problem = Entry("A1", "Display\\0002", "Lumora", "BROKEN.VXD");
+    problem.problem = 3;
+    sim::ConfigManagerDevice media = Entry("A2", "Media\\0000", "Lumora", "SOUND.VXD");
+    media.deviceClass = "Media";
+    sim::ConfigManagerDevice card =
+        Entry("A3", "Display\\0001", "the LUMORA company", "LUMVDD.VXD");
+    card.deviceClass = "DISPLAY";
+    sim::MachineBuilder()
+        .Windows9x()
+        .ConfigManagerEntry(Entry("A0", "Display\\0000", "Other Graphics", "OTHER.VXD"))
+        .ConfigManagerEntry(problem)
+        .ConfigManagerEntry(media)
+        .ConfigManagerEntry(card)
+        .Install();
     CCardVxdChannel channel;
     channel.FindCardVxd();
     EXPECT_STREQ(channel.GetName(), "LUMVDD.VXD");
 }
 
 TEST_F(CardVxdChannelSimTest, SearchEndsAtADisplayWithoutSettings) {
-    sim::MachineBuilder builder;
-    builder.Windows9x();
-    Lay(builder, {"A0", 0, "Display", "Display\\0000", false, "", ""});
-    Lay(builder, {"A1", 0, "Display", "Display\\0001", true, "Lumora", "LUMVDD.VXD"});
-    builder.Device("LUMVDD.VXD", KeyPathDevice(kDriverKey)).Install();
+    sim::ConfigManagerDevice bare = Entry("A0", "Display\\0000", "Lumora", "FIRST.VXD");
+    bare.defaultKey = false;
+    sim::MachineBuilder()
+        .Windows9x()
+        .ConfigManagerEntry(bare)
+        .ConfigManagerEntry(Entry("A1", "Display\\0001", "Lumora", "LUMVDD.VXD"))
+        .Device("LUMVDD.VXD", KeyPathDevice(kDriverKey))
+        .Install();
     CCardVxdChannel channel;
     channel.FindCardVxd();
     EXPECT_STREQ(channel.GetName(), "");
@@ -50,32 +86,33 @@ TEST_F(CardVxdChannelSimTest, SearchEndsAtADisplayWithoutSettings) {
 
 TEST_F(CardVxdChannelSimTest, NameIsHeldToTwelveCharacters) {
     struct NameCase {
-        const char* cardvdd;
+        std::optional<std::string> cardvdd;
         const char* name;
     };
     const NameCase cases[] = {
         {"ABCDEFGHIJKLMN", "ABCDEFGHIJKL"}, // 14 characters: the first 12
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", ""}, // too long to read
-        {"", ""},                           // no value: found, but no name
+        {std::nullopt, ""},                 // no value: found, but no name
     };
     for (const NameCase& c : cases) {
-        sim::MachineBuilder builder;
-        builder.Windows9x();
         // A missing "Mfg" counts as the maker's.
-        Lay(builder, {"A0", 0, "Display", "Display\\0000", true, "", c.cardvdd});
-        Lay(builder, {"A1", 0, "Display", "Display\\0001", true, "Lumora", "LATER.VXD"});
-        builder.Install();
+        sim::ConfigManagerDevice first = Entry("A0", "Display\\0000", "", "");
+        first.mfg.reset();
+        first.cardvdd = c.cardvdd;
+        sim::MachineBuilder()
+            .Windows9x()
+            .ConfigManagerEntry(first)
+            .ConfigManagerEntry(Entry("A1", "Display\\0001", "Lumora", "LATER.VXD"))
+            .Install();
         CCardVxdChannel channel;
         channel.FindCardVxd();
-        EXPECT_STREQ(channel.GetName(), c.name) << c.cardvdd;
+        EXPECT_STREQ(channel.GetName(), c.name) << c.cardvdd.value_or("(none)");
     }
 }
 
 TEST_F(CardVxdChannelSimTest, DeviceIsOpenedOnceAndAnswersTheDescription) {
     sim::MachineBuilder builder;
-    builder.Windows9x();
-    Lay(builder, {"A0", 0, "Display", "Display\\0001", true, "Lumora", "LUMVDD.VXD"});
-    builder.Device("LUMVDD.VXD", KeyPathDevice(kDriverKey))
+    CardAdapter(builder, KeyPathDevice(kDriverKey))
         .String("HKEY_LOCAL_MACHINE\\" + kDriverKey, "DriverDesc", "Zorvane ORBISLINE 7 AGP")
         .Install();
     char description[128] = {};
@@ -94,9 +131,7 @@ TEST_F(CardVxdChannelSimTest, DeviceIsOpenedOnceAndAnswersTheDescription) {
 TEST_F(CardVxdChannelSimTest, DescriptionProbesAnswerInTheirOwnTerms) {
     // Another board's description.
     sim::MachineBuilder builder;
-    builder.Windows9x();
-    Lay(builder, {"A0", 0, "Display", "Display\\0001", true, "Lumora", "LUMVDD.VXD"});
-    builder.Device("LUMVDD.VXD", KeyPathDevice(kDriverKey))
+    CardAdapter(builder, KeyPathDevice(kDriverKey))
         .String("HKEY_LOCAL_MACHINE\\" + kDriverKey, "DriverDesc", "Lumora SX")
         .Install();
     EXPECT_EQ(FindKnownBoard(), 0);
@@ -115,13 +150,16 @@ TEST_F(CardVxdChannelSimTest, DescriptionProbesAnswerInTheirOwnTerms) {
     for (const sim::IoHandler& handler : handlers) {
         CCardVxdChannel::CloseDevice();
         sim::MachineBuilder again;
-        again.Windows9x();
-        Lay(again, {"A0", 0, "Display", "Display\\0001", true, "Lumora", "LUMVDD.VXD"});
-        again.Device("LUMVDD.VXD", handler).Install();
+        CardAdapter(again, handler).Install();
         char description[128] = "unchanged";
         EXPECT_EQ(ReadDriverDescription(description, sizeof description), 0);
         EXPECT_EQ(FindKnownBoard(), 0);
     }
+}
+
+TEST_F(CardVxdChannelSimTest, CardOfTheSimulatedDisplayIsFound) {
+    sim::MachineBuilder().Windows9x().FamilyDisplay().CardVxd(1).Install();
+    EXPECT_EQ(FindKnownBoard(), kBoardOrbisline7);
 }
 
 } // namespace
