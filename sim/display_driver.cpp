@@ -440,7 +440,10 @@ int DisplayDriver::ChangeMode(const ModeRequest* request, uint32_t flags) {
     if (modeChangeFault_ != 0) {
         return modeChangeFault_;
     }
-    if (flags & ~(kCdsUpdateRegistry | kCdsTest)) {
+    // Flags the service documents but that change nothing here: full screen, global, set
+    // primary, no reset, reset.
+    constexpr uint32_t kIgnoredFlags = 0x4 | 0x8 | 0x10 | 0x10000000 | 0x40000000;
+    if (flags & ~(kCdsUpdateRegistry | kCdsTest | kIgnoredFlags)) {
         return kDispChangeBadFlags;
     }
     if (request == nullptr) {
