@@ -203,7 +203,7 @@ TEST(DisplaySettingsSimTest, RefusedChangesAnswerTheirCodeAndChangeNothing) {
     } cases[] = {
         {&unknownSize, 0, DISP_CHANGE_BADMODE},
         {&unknownRate, CDS_TEST, DISP_CHANGE_BADMODE},
-        {&depth, 0x80, DISP_CHANGE_BADFLAGS},
+        {&depth, 0x00800000, DISP_CHANGE_BADFLAGS},
         {&tiny, 0, DISP_CHANGE_BADMODE},
         {&depth, CDS_TEST, DISP_CHANGE_SUCCESSFUL},
         {&depth, CDS_UPDATEREGISTRY, DISP_CHANGE_RESTART},
