@@ -19,6 +19,7 @@
 #include "platform/host/types.h"
 #include "platform/host/com.h"
 #include "platform/host/dshow.h"
+#include "platform/host/display.h"
 #include "platform/host/kernel.h"
 #include "platform/host/registry.h"
 #include "platform/host/text.h"

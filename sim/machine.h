@@ -8,6 +8,8 @@
 #include <string>
 
 #include "sim/debug_output.h"
+#include "sim/device_table.h"
+#include "sim/display_set.h"
 #include "sim/virtual_clock.h"
 
 namespace sim {
@@ -25,6 +27,10 @@ struct PlatformVersion {
     uint32_t minor = 0;
     uint32_t build = 2195;
     std::string servicePack;
+    // Fields of the extended version record (NT line).
+    uint32_t servicePackMajor = 0;
+    uint32_t servicePackMinor = 0;
+    uint32_t productType = 1; // workstation
 };
 
 class Machine {
@@ -46,6 +52,10 @@ public:
     VirtualClock& Clock() { return clock_; }
     // The texts written with OutputDebugStringA.
     DebugOutput& Debug() { return debug_; }
+    // The displays and their drivers.
+    DisplaySet& Displays() { return displays_; }
+    // The devices that CreateFileA opens by "\\.\NAME".
+    DeviceTable& Devices() { return devices_; }
 
     const PlatformVersion& Version() const { return version_; }
     void SetVersion(const PlatformVersion& version) { version_ = version; }
@@ -76,6 +86,8 @@ private:
     std::map<std::string, uint32_t> writeFaults_; // by lower-cased host path
     VirtualClock clock_;
     DebugOutput debug_;
+    DisplaySet displays_;
+    DeviceTable devices_;
 };
 
 } // namespace sim

@@ -2,6 +2,7 @@
 // record.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/win32.h"
@@ -41,6 +42,27 @@ TEST(VersionSimTest, EachMachineAnswersForItself) {
     EXPECT_EQ(Query().dwMajorVersion, 4u);
     sim::MachineBuilder().WindowsNt(5, 0, 2195).Install();
     EXPECT_EQ(Query().dwMajorVersion, 5u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(VersionSimTest, TheExtendedRecordIsAnsweredOnTheNtLineOnly) {
+    sim::MachineBuilder().PlatformClass(2001).Install();
+    OSVERSIONINFOEXA ex;
+    std::memset(&ex, 0xCD, sizeof ex);
+    ex.dwOSVersionInfoSize = sizeof ex;
+    ASSERT_TRUE(GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&ex)));
+    EXPECT_EQ(ex.dwMajorVersion, 4u);
+    EXPECT_EQ(std::string(ex.szCSDVersion), "Service Pack 6");
+    EXPECT_EQ(ex.wServicePackMajor, 6);
+    EXPECT_EQ(ex.wServicePackMinor, 0);
+    EXPECT_EQ(ex.wProductType, VER_NT_WORKSTATION);
+
+    sim::MachineBuilder().PlatformClass(1002).Install();
+    EXPECT_FALSE(GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&ex)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
 } // namespace
