@@ -68,6 +68,12 @@ enum class RangeMisuse {
 // Whether a setter sends before it stores (a refused value is not kept) or after.
 enum class SetOrder { SendThenStore, StoreThenSend };
 
+// One interface value code and the value a device stores or sends for it.
+struct CodeValue {
+    DWORD code;
+    DWORD value;
+};
+
 template <class Derived, class Primary, class Device, class Channel>
 class CDeviceBase : public CComponent<Derived, Primary, Device> {
     static_assert(std::is_same_v<typename PrimaryTableOf<Primary>::Contract, IDisplayDevice>,
@@ -258,6 +264,83 @@ protected:
         const RangePart part = static_cast<RangePart>(*index);
         ++*index;
         return fetch(part, value) ? S_OK : E_UNEXPECTED;
+    }
+
+    // The value table lists for code; false, value untouched, for a code it does not list.
+    static bool ValueOfCode(std::span<const CodeValue> table, DWORD code, DWORD* value) {
+        for (const CodeValue& entry : table) {
+            if (entry.code == code) {
+                *value = entry.value;
+                return true;
+            }
+        }
+        return false;
+    }
+    // The code table lists for value; false, code untouched, for a value it does not list.
+    static bool CodeOfValue(std::span<const CodeValue> table, DWORD value, DWORD* code) {
+        for (const CodeValue& entry : table) {
+            if (entry.value == value) {
+                *code = entry.code;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // An enumeration of fixed codes in a caller-held index: codes[index], and the index
+    // advances. A null output or an index past the last code answers E_UNEXPECTED.
+    static HRESULT EnumCodes(DWORD* code, DWORD* index, std::span<const DWORD> codes) {
+        if (code == nullptr || index == nullptr || *index >= codes.size()) {
+            return E_UNEXPECTED;
+        }
+        *code = codes[*index];
+        ++*index;
+        return S_OK;
+    }
+
+    // The output modes of a device whose output state has two bits (TV out, flat panel). The
+    // code of the state: OFF with bit 0 clear, BOTH_ON with bits 0 and 1 set; bit 0 alone has no
+    // code (false).
+    static bool OutputModeOfState(DWORD state, DWORD* code) {
+        if ((state & 0x1) == 0) {
+            *code = OUTPUT_MODE_OFF;
+            return true;
+        }
+        if ((state & 0x2) != 0) {
+            *code = OUTPUT_MODE_BOTH_ON;
+            return true;
+        }
+        return false;
+    }
+    // The state a code leaves: OFF clears bits 0 and 1, BOTH_ON sets both, ON sets bit 0,
+    // UNCHANGED keeps the state; any other code is refused (false, state untouched).
+    static bool ChangeOutputState(DWORD code, DWORD* state) {
+        switch (code) {
+        case OUTPUT_MODE_OFF:
+            *state &= ~DWORD{0x3};
+            return true;
+        case OUTPUT_MODE_BOTH_ON:
+            *state |= 0x3;
+            return true;
+        case OUTPUT_MODE_ON:
+            *state |= 0x1;
+            return true;
+        case OUTPUT_MODE_UNCHANGED:
+            return true;
+        default:
+            return false;
+        }
+    }
+    // Their enumeration: OFF, then BOTH_ON. The call after the last leaves the index at 3 on the
+    // platforms that do not open "Display" by default.
+    HRESULT EnumTwoBitOutputModes(DWORD* code, DWORD* index) const {
+        static const DWORD kCodes[] = {OUTPUT_MODE_OFF, OUTPUT_MODE_BOTH_ON};
+        HRESULT result = EnumCodes(code, index, kCodes);
+        if (result != S_OK && code != nullptr && index != nullptr && *index == 2 &&
+            !IsDefaultDisplayPlatform(platformClass_)) {
+            *index = 3;
+        }
+        return result;
     }
 
     WORD platformClass_ = 0;

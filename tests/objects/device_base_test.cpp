@@ -368,4 +368,80 @@ TEST_F(DeviceBaseTest, RangeQueryWalksMinimumMaximumStep) {
     device->Release();
 }
 
+TEST_F(DeviceBaseTest, CodeTablesMapBothWays) {
+    static const CodeValue kSystems[] = {{1041, 0}, {1047, 1}, {1051, 0x20000004}};
+    DWORD value = 99;
+    EXPECT_TRUE(CProbeDevice::ValueOfCode(kSystems, 1051, &value));
+    EXPECT_EQ(value, 0x20000004u);
+    EXPECT_FALSE(CProbeDevice::ValueOfCode(kSystems, 1042, &value));
+    EXPECT_EQ(value, 0x20000004u);
+    DWORD code = 99;
+    EXPECT_TRUE(CProbeDevice::CodeOfValue(kSystems, 1, &code));
+    EXPECT_EQ(code, 1047u);
+    EXPECT_FALSE(CProbeDevice::CodeOfValue(kSystems, 0x20000005, &code));
+    EXPECT_EQ(code, 1047u);
+
+    static const DWORD kSignals[] = {SIGNAL_FIRST, SIGNAL_SECOND};
+    DWORD index = 0;
+    EXPECT_EQ(CProbeDevice::EnumCodes(&code, &index, kSignals), S_OK);
+    EXPECT_EQ(code, 1022u);
+    EXPECT_EQ(CProbeDevice::EnumCodes(&code, &index, kSignals), S_OK);
+    EXPECT_EQ(code, 1023u);
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(CProbeDevice::EnumCodes(&code, &index, kSignals), E_UNEXPECTED);
+    EXPECT_EQ(index, 2u);
+    index = 0;
+    EXPECT_EQ(CProbeDevice::EnumCodes(nullptr, &index, kSignals), E_UNEXPECTED);
+    EXPECT_EQ(index, 0u);
+}
+
+TEST_F(DeviceBaseTest, TwoBitOutputModes) {
+    struct Change {
+        DWORD code;
+        DWORD before;
+        bool accepted;
+        DWORD after;
+    } changes[] = {
+        {OUTPUT_MODE_OFF, 0x7, true, 0x4},
+        {OUTPUT_MODE_BOTH_ON, 0x4, true, 0x7},
+        {OUTPUT_MODE_ON, 0x0, true, 0x1},
+        {OUTPUT_MODE_ON, 0x3, true, 0x3},
+        {OUTPUT_MODE_UNCHANGED, 0x5, true, 0x5},
+        {OUTPUT_MODE_REFUSED, 0x1, false, 0x1},
+        {1015, 0x1, false, 0x1},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.code);
+        DWORD state = c.before;
+        EXPECT_EQ(CProbeDevice::ChangeOutputState(c.code, &state), c.accepted);
+        EXPECT_EQ(state, c.after);
+    }
+    DWORD code = 0;
+    EXPECT_TRUE(CProbeDevice::OutputModeOfState(0x2, &code));
+    EXPECT_EQ(code, 1013u);
+    EXPECT_TRUE(CProbeDevice::OutputModeOfState(0x3, &code));
+    EXPECT_EQ(code, 1010u);
+    code = 0;
+    EXPECT_FALSE(CProbeDevice::OutputModeOfState(0x1, &code)); // bit 0 alone has no code
+    EXPECT_EQ(code, 0u);
+
+    // The enumeration's end leaves the index at 3 where "Display" is not the default name.
+    for (WORD platform : {1000, 1001, 1002, 2000, 2001, 2002, 2003}) {
+        SCOPED_TRACE(platform);
+        CProbeDevice* device = Make();
+        device->SetPlatformClass(platform);
+        DWORD index = 0;
+        EXPECT_EQ(device->EnumTwoBitOutputModes(&code, &index), S_OK);
+        EXPECT_EQ(code, 1013u);
+        EXPECT_EQ(device->EnumTwoBitOutputModes(&code, &index), S_OK);
+        EXPECT_EQ(code, 1010u);
+        EXPECT_EQ(device->EnumTwoBitOutputModes(&code, &index), E_UNEXPECTED);
+        const bool byDefault = platform < 1002 || platform == 2000 || platform == 2001;
+        EXPECT_EQ(index, byDefault ? 2u : 3u);
+        EXPECT_EQ(device->EnumTwoBitOutputModes(&code, &index), E_UNEXPECTED);
+        EXPECT_EQ(device->EnumTwoBitOutputModes(nullptr, &index), E_UNEXPECTED);
+        device->Release();
+    }
+}
+
 } // namespace

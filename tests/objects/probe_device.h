@@ -104,6 +104,15 @@ public:
     void OnLoaded() { state = 1; }
     void CloneInto(CProbeDevice& copy) const { copy.outputState = outputState; }
 
+    // The base's helpers that the probe interface does not reach.
+    using CDeviceBase::ChangeOutputState;
+    using CDeviceBase::CodeOfValue;
+    using CDeviceBase::EnumCodes;
+    using CDeviceBase::EnumTwoBitOutputModes;
+    using CDeviceBase::OutputModeOfState;
+    using CDeviceBase::ValueOfCode;
+    void SetPlatformClass(WORD platformClass) { platformClass_ = platformClass; }
+
     CProbeChannel& Channel() { return DeviceChannel(); }
     WORD DetectionStatus() const { return detectionStatus_; }
 
