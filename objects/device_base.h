@@ -2,11 +2,13 @@
 // GetClassID and Clone, Verify by detection status, the Load/Save skeleton over a stored-value
 // table, the state every device keeps (display number, platform class, detection status, its
 // copy of the capability block, its channel), and the helpers its interface is written with: the
-// capability gate, the setter with its apply flag and the range query.
+// capability gate, the setter with its apply flag, the range query, code tables and fixed-code
+// enumerations, and the output modes of a two-bit output state.
 //
 // A device plugs in as
 //   class CTvOutDevice final
 //       : public CDeviceBase<CTvOutDevice, IDisplayDevice, ITvOutDevice, CTvChannel> { ... };
+// (the monitor with IMonitorPrimary as its primary table, for DeviceReserved at slot 6)
 // and supplies, as public members or to a befriended base:
 //   static const CLSID& ClassId();              answered by GetClassID, written by Save
 //   static const char* Description();           the "Description" value Save writes
@@ -168,6 +170,7 @@ protected:
     void CloneInto(Derived&) const {}
 
     Channel& DeviceChannel() { return channel_; }
+    const Channel& DeviceChannel() const { return channel_; }
 
     // The detection status: the class's channel open on name and, when the driver does not know
     // the name with its unit, on fallback (when there is one).

@@ -7,6 +7,7 @@
 //   BYTE   the low 8 bits of the stored number are taken, and it is written zero-extended.
 #pragma once
 
+#include <type_traits>
 #include <variant>
 
 #include "foundation/reg_key.h"
