@@ -246,7 +246,7 @@ TEST_F(DeviceBaseTest, CloneCarriesTheStoredValuesAndNothingOfTheHardware) {
     EXPECT_EQ(cloned->Release(), 0u);
 
     CProbeDevice::FailAllocation() = true;
-    cloned = reinterpret_cast<IDisplayDevice*>(source);
+    cloned = source; // not null before the call
     EXPECT_EQ(source->Clone(&cloned), E_UNEXPECTED);
     EXPECT_EQ(cloned, nullptr);
     EXPECT_EQ(source->Clone(nullptr), E_UNEXPECTED);
