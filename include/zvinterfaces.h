@@ -3,6 +3,7 @@
 #pragma once
 
 #include "include/zvcodes.h"
+#include "include/zvdevices.h"
 #include "include/zvids.h"
 #include "platform/win32.h"
 
@@ -44,8 +45,8 @@ struct ISchemeNode : IUnknown {
                                                         DWORD flags) = 0;
 };
 
-// The devices' primary interface. A device class's deleting destructor follows these slots as
-// one slot (see the device classes), before any device-specific primary slots.
+// The devices' primary interface. The object's deleting destructor follows these slots as one
+// slot (5); the monitor's table adds DeviceReserved after it (6).
 struct IDisplayDevice : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetClassID(CLSID* classId) = 0;
     virtual HRESULT STDMETHODCALLTYPE Clone(IDisplayDevice** device) = 0;

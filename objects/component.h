@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstring>
+#include <type_traits>
 
 #include "include/zvinterfaces.h"
 #include "objects/object_count.h"
@@ -19,6 +20,44 @@ template <> struct InterfaceId<ISchemeNode> {
 };
 template <> struct InterfaceId<IDisplayDevice> {
     static const IID& Get() { return IID_IDisplayDevice; }
+};
+template <> struct InterfaceId<IMonitorDevice> {
+    static const IID& Get() { return IID_IMonitorDevice; }
+};
+template <> struct InterfaceId<IFlatPanelDevice> {
+    static const IID& Get() { return IID_IFlatPanelDevice; }
+};
+template <> struct InterfaceId<ITvOutDevice> {
+    static const IID& Get() { return IID_ITvOutDevice; }
+};
+template <> struct InterfaceId<IVideoInDevice> {
+    static const IID& Get() { return IID_IVideoInDevice; }
+};
+
+// A primary table as the platform's compiler lays it out: the interface's slots, then the
+// object's deleting destructor as one slot. A class whose primary table has slots after the
+// destructor (the monitor's DeviceReserved) declares them on a table derived from this one, never
+// in the class itself: g++ appends a class's overrides of its second and third interfaces'
+// operations to the primary table in declaration order, so a slot declared in the class could
+// land behind them, while a slot of the table keeps its number whatever the class declares.
+template <class Interface> struct CPrimaryTable : Interface {
+    using Contract = Interface;
+    virtual void STDMETHODCALLTYPE DeleteThis() = 0;
+};
+
+// The interfaces an object may have as its primary one.
+template <class Interface>
+constexpr bool kIsPrimaryInterface =
+    std::is_same_v<Interface, IDisplayNode> || std::is_same_v<Interface, ISchemeNode> ||
+    std::is_same_v<Interface, IDisplayDevice>;
+
+template <class Table, class = void> struct PrimaryTableOf {
+    using Type = CPrimaryTable<Table>;
+    using Contract = Table;
+};
+template <class Table> struct PrimaryTableOf<Table, std::void_t<typename Table::Contract>> {
+    using Type = Table;
+    using Contract = typename Table::Contract;
 };
 
 // The longest path an object stores (a 260-byte field with its terminator).
@@ -40,9 +79,19 @@ public:
     }
 };
 
+// Primary is one of the primary interfaces, or a table derived from CPrimaryTable of one that
+// adds slots after the destructor.
 template <class Derived, class Primary, class... Device>
-class CComponent : public Primary, public CPersistBase<Derived>, public Device... {
+class CComponent : public PrimaryTableOf<Primary>::Type,
+                   public CPersistBase<Derived>,
+                   public Device... {
+    using Contract = typename PrimaryTableOf<Primary>::Contract;
     static_assert(sizeof...(Device) <= 1, "an object has at most one device interface");
+    static_assert(kIsPrimaryInterface<Contract>,
+                  "the primary table starts with IDisplayNode, ISchemeNode or IDisplayDevice");
+    static_assert(
+        std::is_base_of_v<CPrimaryTable<Contract>, typename PrimaryTableOf<Primary>::Type>,
+        "slots after the primary interface's own follow the deleting destructor");
 
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
@@ -50,7 +99,7 @@ public:
             return E_POINTER;
         }
         *object = nullptr;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, InterfaceId<Primary>::Get())) {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, InterfaceId<Contract>::Get())) {
             *object = static_cast<Primary*>(this);
         } else if (IsEqualIID(riid, IID_IDisplayPersist)) {
             *object = static_cast<IDisplayPersist*>(this);
@@ -82,11 +131,8 @@ public:
         return static_cast<ULONG>(count);
     }
 
-    // The deleting destructor: one slot of the primary table, right after the primary
-    // interface's own slots, as the platform's compiler lays out a virtual destructor. A class
-    // that adds primary slots after it declares them before any override of its second or third
-    // interface's operations, so that they keep their numbers.
-    virtual void STDMETHODCALLTYPE DeleteThis() { delete static_cast<Derived*>(this); }
+    // The deleting destructor: the primary table's slot after the primary interface's own.
+    void STDMETHODCALLTYPE DeleteThis() final { delete static_cast<Derived*>(this); }
 
     char* StoredPathField() { return path_; }
 

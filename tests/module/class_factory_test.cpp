@@ -6,6 +6,7 @@
 #include "include/zvids.h"
 #include "module/class_object.h"
 #include "tests/module/test_object.h"
+#include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -14,19 +15,6 @@ const ClassEntry kTestTable[] = {
     {&CLSID_TestThing, "Test Thing", "Thing", &CreateObject<CTestThing>},
     {&CLSID_TestUnbuilt, "Test Unbuilt", "Unbuilt", nullptr},
 };
-
-// A client calls the factory by slot number: these are the slots as it sees them.
-using QueryInterfaceSlot = HRESULT(STDMETHODCALLTYPE*)(void* self, REFIID id, void** object);
-using CountSlot = ULONG(STDMETHODCALLTYPE*)(void* self);
-using CreateInstanceSlot = HRESULT(STDMETHODCALLTYPE*)(void* self, IUnknown* outer, REFIID id,
-                                                       void** object);
-using LockServerSlot = HRESULT(STDMETHODCALLTYPE*)(void* self, BOOL lock);
-
-template <class Slot> Slot SlotOf(void* object, int index) {
-    using Entry = void (*)();
-    Entry* table = *static_cast<Entry**>(object);
-    return reinterpret_cast<Slot>(table[index]);
-}
 
 class ClassFactoryTest : public SystemTest {
 protected:
@@ -55,40 +43,38 @@ TEST_F(ClassFactoryTest, SlotsInTheirOrder) {
 
     // Slot 0: QueryInterface answers IUnknown with itself; a miss leaves the out pointer alone.
     void* unknown = nullptr;
-    EXPECT_EQ(SlotOf<QueryInterfaceSlot>(factory, 0)(factory, IID_IUnknown, &unknown), S_OK);
+    EXPECT_EQ(CallSlot(factory, 0, &IID_IUnknown, &unknown), S_OK);
     EXPECT_EQ(unknown, factory);
     EXPECT_EQ(g_objectCount, 2);
     void* untouched = &unknown;
     void* missed = untouched;
-    EXPECT_EQ(SlotOf<QueryInterfaceSlot>(factory, 0)(factory, IID_ITestThing, &missed),
-              E_NOINTERFACE);
+    EXPECT_EQ(CallSlot(factory, 0, &IID_ITestThing, &missed), E_NOINTERFACE);
     EXPECT_EQ(missed, untouched);
     EXPECT_EQ(g_objectCount, 2);
 
     // Slots 1 and 2: AddRef and Release give the new count and move the module's count.
-    EXPECT_EQ(SlotOf<CountSlot>(factory, 1)(factory), 3u);
+    EXPECT_EQ(CallSlot<ULONG>(factory, 1), 3u);
     EXPECT_EQ(g_objectCount, 3);
-    EXPECT_EQ(SlotOf<CountSlot>(factory, 2)(factory), 2u);
-    EXPECT_EQ(SlotOf<CountSlot>(factory, 2)(factory), 1u);
+    EXPECT_EQ(CallSlot<ULONG>(factory, 2), 2u);
+    EXPECT_EQ(CallSlot<ULONG>(factory, 2), 1u);
     EXPECT_EQ(g_objectCount, 1);
 
     // Slot 3: CreateInstance makes an object whose first reference is the caller's.
     void* thing = nullptr;
-    EXPECT_EQ(SlotOf<CreateInstanceSlot>(factory, 3)(factory, nullptr, IID_ITestThing, &thing),
-              S_OK);
+    EXPECT_EQ(CallSlot(factory, 3, static_cast<IUnknown*>(nullptr), &IID_ITestThing, &thing), S_OK);
     ASSERT_NE(thing, nullptr);
     EXPECT_EQ(static_cast<ITestThing*>(thing)->References(), 1);
     EXPECT_EQ(g_objectCount, 2);
 
     // Slot 4: LockServer succeeds and leaves every count alone.
-    EXPECT_EQ(SlotOf<LockServerSlot>(factory, 4)(factory, TRUE), S_OK);
-    EXPECT_EQ(SlotOf<LockServerSlot>(factory, 4)(factory, FALSE), S_OK);
+    EXPECT_EQ(CallSlot(factory, 4, BOOL{TRUE}), S_OK);
+    EXPECT_EQ(CallSlot(factory, 4, BOOL{FALSE}), S_OK);
     EXPECT_EQ(g_objectCount, 2);
 
     EXPECT_EQ(static_cast<ITestThing*>(thing)->Release(), 0u);
     EXPECT_EQ(CTestThing::s_destroyed, 1);
     // The last Release frees the factory (a leak or a double free shows under the sanitizers).
-    EXPECT_EQ(SlotOf<CountSlot>(factory, 2)(factory), 0u);
+    EXPECT_EQ(CallSlot<ULONG>(factory, 2), 0u);
     EXPECT_EQ(g_objectCount, 0);
 }
 

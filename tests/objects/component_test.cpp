@@ -1,17 +1,11 @@
 // The shared object frame: interface layout, QueryInterface, reference counting and slot order.
 #include "tests/objects/test_objects.h"
+#include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"
 
 namespace {
 
 class ComponentTest : public SystemTest {};
-
-// Calls slot index of the table behind an interface pointer.
-template <class Result, class... Args> Result CallSlot(void* iface, int index, Args... args) {
-    using Slot = Result(STDMETHODCALLTYPE*)(void*, Args...);
-    void** table = *static_cast<void***>(iface);
-    return reinterpret_cast<Slot>(table[index])(iface, args...);
-}
 
 TEST_F(ComponentTest, InterfacePointersAreTheFirstThreeWordsInContractOrder) {
     auto* device = new CTestDeviceA(7);

@@ -1,6 +1,7 @@
 // The slot order of the card's and the scheme's primary interfaces, called by number as clients
 // call them. Each probe operation answers its own slot number.
 #include "objects/component.h"
+#include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -51,23 +52,6 @@ public:
     HRESULT STDMETHODCALLTYPE ReadHardware(DWORD) override { return Slot(107); }
 };
 
-// Calls a slot with zero-filled arguments of the given count (every argument of these slots is
-// one 32-bit value or one pointer).
-HRESULT CallSlot(void* iface, int index, int arguments) {
-    void** table = *static_cast<void***>(iface);
-    void* slot = table[index];
-    switch (arguments) {
-    case 1:
-        return reinterpret_cast<HRESULT(STDMETHODCALLTYPE*)(void*, void*)>(slot)(iface, nullptr);
-    case 2:
-        return reinterpret_cast<HRESULT(STDMETHODCALLTYPE*)(void*, void*, void*)>(slot)(
-            iface, nullptr, nullptr);
-    default:
-        return reinterpret_cast<HRESULT(STDMETHODCALLTYPE*)(void*, void*, void*, void*)>(slot)(
-            iface, nullptr, nullptr, nullptr);
-    }
-}
-
 class InterfaceSlotsTest : public SystemTest {};
 
 TEST_F(InterfaceSlotsTest, CardNodeSlots) {
@@ -76,12 +60,13 @@ TEST_F(InterfaceSlotsTest, CardNodeSlots) {
     IDisplayNode* node = probe;
     const int arguments[] = {1, 2, 1, 2, 2, 2, 2, 2, 2};
     for (int slot = 3; slot <= 11; ++slot) {
-        EXPECT_EQ(CallSlot(node, slot, arguments[slot - 3]), Slot(slot)) << "slot " << slot;
+        EXPECT_EQ(CallSlotWithZeros(node, slot, arguments[slot - 3]), Slot(slot))
+            << "slot " << slot;
     }
     IDisplayPersist* persist = probe;
     const int persistArguments[] = {2, 2, 2, 1, 1};
     for (int slot = 3; slot <= 7; ++slot) {
-        EXPECT_EQ(CallSlot(persist, slot, persistArguments[slot - 3]), Slot(100 + slot));
+        EXPECT_EQ(CallSlotWithZeros(persist, slot, persistArguments[slot - 3]), Slot(100 + slot));
     }
     probe->Release();
 }
@@ -92,7 +77,8 @@ TEST_F(InterfaceSlotsTest, SchemeNodeSlotsEndWithTheDeletingDestructor) {
     scheme->AddRef();
     const int arguments[] = {2, 1, 2, 1, 1, 2, 3};
     for (int slot = 3; slot <= 9; ++slot) {
-        EXPECT_EQ(CallSlot(scheme, slot, arguments[slot - 3]), Slot(slot)) << "slot " << slot;
+        EXPECT_EQ(CallSlotWithZeros(scheme, slot, arguments[slot - 3]), Slot(slot))
+            << "slot " << slot;
     }
     void* answered = nullptr;
     ASSERT_EQ(scheme->QueryInterface(IID_IDisplayNode, &answered), S_OK);
@@ -103,8 +89,7 @@ TEST_F(InterfaceSlotsTest, SchemeNodeSlotsEndWithTheDeletingDestructor) {
 
     // Slot 10 is the deleting destructor that Release uses.
     ISchemeNode* unreferenced = new CSchemeProbe;
-    void** table = *reinterpret_cast<void***>(unreferenced);
-    reinterpret_cast<void(STDMETHODCALLTYPE*)(void*)>(table[10])(unreferenced);
+    CallSlot<void>(unreferenced, 10);
     EXPECT_EQ(CSchemeProbe::Live(), 0);
 }
 

@@ -28,12 +28,14 @@ inline std::vector<std::string>& AppliedLog() {
     return log;
 }
 
-template <char Kind>
-class CTestDevice final : public CComponent<CTestDevice<Kind>, IDisplayDevice, ITestDevice> {
-public:
-    // A primary slot after the deleting destructor, as a device class may add; declared first.
-    virtual HRESULT STDMETHODCALLTYPE PrimaryExtra() { return 0x7E57; }
+// A primary table with a slot after the deleting destructor, as the monitor's has.
+struct ITestPrimary : CPrimaryTable<IDisplayDevice> {
+    virtual HRESULT STDMETHODCALLTYPE PrimaryExtra() = 0;
+};
 
+template <char Kind>
+class CTestDevice final : public CComponent<CTestDevice<Kind>, ITestPrimary, ITestDevice> {
+public:
     explicit CTestDevice(LONG tag = 0) : tag_(tag) { ++Live(); }
     ~CTestDevice() { --Live(); }
 
@@ -80,6 +82,8 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE ReadHardware(DWORD) override { return S_OK; }
+    // Declared after the overrides of IDisplayPersist: the table keeps it at slot 6.
+    HRESULT STDMETHODCALLTYPE PrimaryExtra() override { return 0x7E57; }
     HRESULT STDMETHODCALLTYPE GetTag(LONG* tag) override {
         *tag = tag_;
         return S_OK;
