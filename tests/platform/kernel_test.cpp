@@ -257,4 +257,13 @@ TEST_F(KernelTest, ModuleLookUpsOfUnknownModulesFail) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
+TEST_F(KernelTest, ProcAddressOfAMissingExportFails) {
+    // A null module is the executable, as its own handle is.
+    for (HMODULE module : {GetModuleHandleA(nullptr), HMODULE{nullptr}}) {
+        SetLastError(0);
+        EXPECT_EQ(GetProcAddress(module, "TzrNoSuchExport"), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    }
+}
+
 } // namespace
