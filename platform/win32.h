@@ -11,11 +11,15 @@
 #include <mmsystem.h>
 #include <oleauto.h>
 #include <mbstring.h>
+#include <strmif.h>
+#include <uuids.h>
+#include <vfwmsgs.h>
 #include <string.h>
 #else
 #include "platform/host/types.h"
 #include "platform/host/com.h"
 #include "platform/host/display.h"
+#include "platform/host/dshow.h"
 #include "platform/host/kernel.h"
 #include "platform/host/registry.h"
 #include "platform/host/text.h"

@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "sim/capture_devices.h"
 #include "sim/registry_store.h"
 
 namespace sim {
@@ -32,7 +33,8 @@ std::string Lowered(std::string text) {
 
 } // namespace
 
-Machine::Machine() : registry_(std::make_unique<RegistryStore>()) {
+Machine::Machine()
+    : registry_(std::make_unique<RegistryStore>()), capture_(std::make_unique<CaptureDevices>()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tzrsim-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::abort(); // no machine without a drive

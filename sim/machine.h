@@ -14,6 +14,7 @@
 
 namespace sim {
 
+class CaptureDevices;
 class RegistryStore;
 
 // Platform line ids as the version query reports them.
@@ -45,6 +46,8 @@ public:
     static Machine& Install(std::unique_ptr<Machine> machine);
 
     RegistryStore& Registry() { return *registry_; }
+    // DirectShow's filter categories and the capture drivers' filters.
+    CaptureDevices& Capture() { return *capture_; }
     // The clock behind Sleep, timeGetTime and GetTickCount.
     VirtualClock& Clock() { return clock_; }
     // The texts written with OutputDebugStringA.
@@ -77,6 +80,7 @@ public:
 
 private:
     std::unique_ptr<RegistryStore> registry_;
+    std::unique_ptr<CaptureDevices> capture_;
     PlatformVersion version_;
     std::string driveRoot_;
     std::map<std::string, uint32_t> writeFaults_; // by lower-cased host path

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/capture_filter.h"
 #include "sim/machine.h"
 
 namespace sim {
@@ -79,6 +80,16 @@ public:
     // "...\Services\Class"), with "Mfg" "Zorvane" and "cardvdd" the name, and the device "\\.\name"
     // that answers I/O control 2 with display n's driver key path. Laid out at Install.
     MachineBuilder& CardVxd(int display = 1, const std::string& name = "ZVMINI.VXD");
+
+    // DirectShow: a machine without it, a filter category, filters in the streaming capture
+    // and crossbar categories (or any category by name), and a call made to fail
+    // (CaptureDevices::Fail).
+    MachineBuilder& NoDirectShow();
+    MachineBuilder& FilterCategory(const std::string& name, const std::string& id);
+    MachineBuilder& CaptureDevice(const CaptureFilter& filter);
+    MachineBuilder& CrossbarDevice(const CaptureFilter& filter);
+    MachineBuilder& Filter(const std::string& category, const CaptureFilter& filter);
+    MachineBuilder& FailCaptureCall(const std::string& name, CaptureCall call, int32_t result);
 
     // Installs the machine and returns it; the builder is spent afterwards.
     Machine& Install();

@@ -1,5 +1,5 @@
-// Host component-runtime basics: interface ids, per-thread initialisation, task memory,
-// class-id text and length-prefixed strings.
+// Host component-runtime basics: interface ids, per-thread initialisation, object creation,
+// task memory, class-id text, length-prefixed strings and VARIANTs.
 #include "platform/host/com.h"
 
 #include <cstdio>
@@ -8,6 +8,9 @@
 #include <mutex>
 #include <string>
 
+#include "platform/host/class_id.h"
+#include "platform/host/device_enumerator.h"
+#include "platform/host/dshow.h"
 #include "platform/host/thread_state.h"
 #include "sim/machine.h"
 #include "sim/registry_store.h"
@@ -16,6 +19,29 @@ extern "C" DECLSPEC_EXPORT const IID IID_IUnknown = {
     0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 extern "C" DECLSPEC_EXPORT const IID IID_IClassFactory = {
     0x00000001, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+extern "C" DECLSPEC_EXPORT const IID IID_IPersist = {
+    0x0000010C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+extern "C" DECLSPEC_EXPORT const IID IID_IPersistStream = {
+    0x00000109, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+extern "C" DECLSPEC_EXPORT const IID IID_IMoniker = {
+    0x0000000F, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+extern "C" DECLSPEC_EXPORT const IID IID_IEnumMoniker = {
+    0x00000102, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+extern "C" DECLSPEC_EXPORT const IID IID_IPropertyBag = {
+    0x55272A00, 0x42CB, 0x11CE, {0x81, 0x35, 0x00, 0xAA, 0x00, 0x4B, 0xB8, 0x51}};
+
+namespace host {
+
+std::string ClassIdText(REFGUID id) {
+    char text[39];
+    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  static_cast<unsigned>(id.Data1), id.Data2, id.Data3, id.Data4[0], id.Data4[1],
+                  id.Data4[2], id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6], id.Data4[7]);
+    return text;
+}
+
+} // namespace host
 
 namespace {
 
@@ -128,6 +154,25 @@ void WINAPI CoUninitialize() {
     }
 }
 
+// The classes the host platform makes itself; any other class is not registered.
+HRESULT WINAPI CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID riid,
+                                LPVOID* object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    if (host::ThreadState::Current().comInitializations == 0) {
+        return CO_E_NOTINITIALIZED;
+    }
+    if ((context & CLSCTX_INPROC_SERVER) == 0) {
+        return REGDB_E_CLASSNOTREG; // the enumerator is registered as an in-process server only
+    }
+    if (IsEqualCLSID(clsid, CLSID_SystemDeviceEnum)) {
+        return host::DeviceEnumerator::Create(outer, riid, object);
+    }
+    return REGDB_E_CLASSNOTREG;
+}
+
 LPVOID WINAPI CoTaskMemAlloc(SIZE_T size) {
     // A request for no bytes still yields a valid, distinct block.
     return std::malloc(size != 0 ? size : 1);
@@ -157,17 +202,13 @@ HRESULT WINAPI StringFromCLSID(REFCLSID clsid, LPOLESTR* text) {
     if (text == nullptr) {
         return E_INVALIDARG;
     }
-    char narrow[39];
-    std::snprintf(narrow, sizeof narrow, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  static_cast<unsigned>(clsid.Data1), clsid.Data2, clsid.Data3, clsid.Data4[0],
-                  clsid.Data4[1], clsid.Data4[2], clsid.Data4[3], clsid.Data4[4], clsid.Data4[5],
-                  clsid.Data4[6], clsid.Data4[7]);
-    auto* wide = static_cast<LPOLESTR>(CoTaskMemAlloc(sizeof narrow * sizeof(OLECHAR)));
+    std::string narrow = host::ClassIdText(clsid);
+    auto* wide = static_cast<LPOLESTR>(CoTaskMemAlloc((narrow.size() + 1) * sizeof(OLECHAR)));
     if (wide == nullptr) {
         *text = nullptr;
         return E_OUTOFMEMORY;
     }
-    for (size_t i = 0; i < sizeof narrow; ++i) {
+    for (size_t i = 0; i <= narrow.size(); ++i) {
         wide[i] = static_cast<unsigned char>(narrow[i]);
     }
     *text = wide;
@@ -203,4 +244,53 @@ UINT WINAPI SysStringLen(BSTR text) {
     DWORD bytes = 0;
     std::memcpy(&bytes, reinterpret_cast<const char*>(text) - sizeof(DWORD), sizeof bytes);
     return bytes / sizeof(OLECHAR);
+}
+
+void WINAPI VariantInit(VARIANTARG* value) {
+    value->vt = VT_EMPTY;
+}
+
+// Frees what the VARIANT owns (a BSTR, an interface reference) and leaves it empty. A value
+// held by reference is the referrer's and is left alone.
+HRESULT WINAPI VariantClear(VARIANTARG* value) {
+    if (value == nullptr) {
+        return E_INVALIDARG;
+    }
+    VARTYPE base = value->vt & ~VT_BYREF;
+    if ((value->vt & VT_BYREF) != 0 && (base == VT_EMPTY || base == VT_NULL)) {
+        return DISP_E_BADVARTYPE; // nothing to refer to
+    }
+    switch (base) {
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
+        break;
+    case VT_BSTR:
+        if ((value->vt & VT_BYREF) == 0) {
+            SysFreeString(value->bstrVal);
+        }
+        break;
+    case VT_UNKNOWN:
+        if ((value->vt & VT_BYREF) == 0 && value->punkVal != nullptr) {
+            value->punkVal->Release();
+        }
+        break;
+    default:
+        return DISP_E_BADVARTYPE;
+    }
+    value->vt = VT_EMPTY;
+    return S_OK;
 }

@@ -167,7 +167,18 @@ int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR source, int so
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
-    return Deliver(wide, target, targetLength);
+    // Characters beyond the first plane take two units, a surrogate pair.
+    std::u16string units;
+    for (char32_t code : wide) {
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(code));
+        }
+    }
+    return Deliver(units, target, targetLength);
 }
 
 int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int sourceLength,
@@ -191,6 +202,14 @@ int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR source, int s
     bool defaulted = false;
     for (size_t i = 0; i < length; ++i) {
         uint32_t c = static_cast<uint32_t>(source[i]);
+        // A high surrogate followed by a low one is one character.
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length) {
+            uint32_t low = static_cast<uint32_t>(source[i + 1]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
         if (codePage == CP_UTF8) {
             EncodeUtf8(c, &bytes);
             continue;

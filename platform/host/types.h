@@ -28,7 +28,9 @@ typedef uint32_t ULONG;
 typedef int INT;
 typedef unsigned int UINT;
 typedef char CHAR;
-typedef wchar_t WCHAR;
+// Wide text is UTF-16 in 16-bit units, as on the platform; wide literals are written with
+// OLESTR("..."), which gives L"..." there and u"..." here.
+typedef char16_t WCHAR;
 typedef short SHORT;
 typedef unsigned short USHORT;
 typedef int64_t LONGLONG;
@@ -49,6 +51,7 @@ typedef WCHAR OLECHAR;
 typedef OLECHAR* LPOLESTR;
 typedef const OLECHAR* LPCOLESTR;
 typedef OLECHAR* BSTR;
+#define OLESTR(str) u##str
 
 typedef uintptr_t ULONG_PTR;
 typedef uintptr_t DWORD_PTR;
@@ -77,7 +80,8 @@ typedef DWORD REGSAM;
 #define MAX_PATH 260
 #define INFINITE 0xFFFFFFFF
 
-#define MAKEWORD(a, b) ((WORD)(((BYTE)((DWORD_PTR)(a)&0xff)) | ((WORD)((BYTE)((DWORD_PTR)(b)&0xff))) << 8))
+#define MAKEWORD(a, b)                                                                             \
+    ((WORD)(((BYTE)((DWORD_PTR)(a)&0xff)) | ((WORD)((BYTE)((DWORD_PTR)(b)&0xff))) << 8))
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
 

@@ -15,10 +15,10 @@ TEST(ComSimTest, ClsidFromStringLooksUpARegisteredProgramId) {
     const CLSID card = {
         0x9D8078C1, 0xE19A, 0x11D0, {0xA2, 0x28, 0x08, 0x00, 0x17, 0x08, 0xF6, 0xA5}};
     CLSID id{};
-    EXPECT_EQ(CLSIDFromString(L"zorvane.card", &id), S_OK);
+    EXPECT_EQ(CLSIDFromString(OLESTR("zorvane.card"), &id), S_OK);
     EXPECT_TRUE(IsEqualGUID(id, card));
-    EXPECT_EQ(CLSIDFromString(L"Zorvane.Broken", &id), CO_E_CLASSSTRING);
-    EXPECT_EQ(CLSIDFromString(L"Zorvane.Absent", &id), CO_E_CLASSSTRING);
+    EXPECT_EQ(CLSIDFromString(OLESTR("Zorvane.Broken"), &id), CO_E_CLASSSTRING);
+    EXPECT_EQ(CLSIDFromString(OLESTR("Zorvane.Absent"), &id), CO_E_CLASSSTRING);
 }
 
 } // namespace

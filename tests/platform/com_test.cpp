@@ -86,21 +86,21 @@ TEST_F(ComTest, StringFromClsidGivesUpperCaseBracedTextThatParsesBack) {
 
 TEST_F(ComTest, ClsidFromStringTakesLowerCaseHexDigits) {
     CLSID id{};
-    EXPECT_EQ(CLSIDFromString(L"{9d8078c1-e19a-11d0-a228-08001708f6a5}", &id), S_OK);
+    EXPECT_EQ(CLSIDFromString(OLESTR("{9d8078c1-e19a-11d0-a228-08001708f6a5}"), &id), S_OK);
     EXPECT_TRUE(IsEqualGUID(id, kSample));
 }
 
 TEST_F(ComTest, ClsidFromStringRefusesMalformedText) {
-    const wchar_t* malformed[] = {
-        L"9D8078C1-E19A-11D0-A228-08001708F6A5",    // no braces
-        L"{9D8078C1-E19A-11D0-A228-08001708F6A}",   // one digit short
-        L"{9D8078C1-E19A-11D0-A228-08001708F6A5}x", // text after the closing brace
-        L"{9D8078C1-E19A-11D0-A228-08001708F6AG}",  // not a hex digit
-        L"{9D8078C1E-19A-11D0-A228-08001708F6A5}",  // dash out of place
-        L"{9D8078C1-E19A-11D0-A22808001708F6A5}",   // dash missing
-        L"",
+    LPCOLESTR malformed[] = {
+        OLESTR("9D8078C1-E19A-11D0-A228-08001708F6A5"),    // no braces
+        OLESTR("{9D8078C1-E19A-11D0-A228-08001708F6A}"),   // one digit short
+        OLESTR("{9D8078C1-E19A-11D0-A228-08001708F6A5}x"), // text after the closing brace
+        OLESTR("{9D8078C1-E19A-11D0-A228-08001708F6AG}"),  // not a hex digit
+        OLESTR("{9D8078C1E-19A-11D0-A228-08001708F6A5}"),  // dash out of place
+        OLESTR("{9D8078C1-E19A-11D0-A22808001708F6A5}"),   // dash missing
+        OLESTR(""),
     };
-    for (const wchar_t* text : malformed) {
+    for (LPCOLESTR text : malformed) {
         CLSID id{};
         EXPECT_EQ(CLSIDFromString(text, &id), CO_E_CLASSSTRING) << Narrow(text);
     }
@@ -113,7 +113,7 @@ TEST_F(ComTest, ClsidFromStringOfNullIsTheNullId) {
 }
 
 TEST_F(ComTest, SysAllocStringCopiesTextBehindALengthPrefix) {
-    BSTR text = SysAllocString(L"Falstone");
+    BSTR text = SysAllocString(OLESTR("Falstone"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(SysStringLen(text), 8u);
     EXPECT_EQ(Narrow(text), "Falstone");
@@ -124,7 +124,7 @@ TEST_F(ComTest, SysAllocStringCopiesTextBehindALengthPrefix) {
     EXPECT_EQ(prefix, 8 * sizeof(OLECHAR));
     SysFreeString(text);
 
-    BSTR empty = SysAllocString(L"");
+    BSTR empty = SysAllocString(OLESTR(""));
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(SysStringLen(empty), 0u);
     SysFreeString(empty);

@@ -49,18 +49,21 @@ TEST(TextTest, LengthMinusOneIncludesTheTerminatorAnExplicitLengthDoesNot) {
 
     char narrow[8];
     std::memset(narrow, '#', sizeof narrow);
-    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"abc", -1, narrow, 8, nullptr, nullptr), 4);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, OLESTR("abc"), -1, narrow, 8, nullptr, nullptr), 4);
     EXPECT_EQ(narrow[3], 0);
     std::memset(narrow, '#', sizeof narrow);
-    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"abcdef", 3, narrow, 8, nullptr, nullptr), 3);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, OLESTR("abcdef"), 3, narrow, 8, nullptr, nullptr), 3);
     EXPECT_EQ(narrow[3], '#');
 }
 
 TEST(TextTest, TargetLengthZeroAsksForTheSizeNeeded) {
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abcdef", -1, nullptr, 0), 7);
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abcdef", 2, nullptr, 0), 2);
-    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"abcdef", -1, nullptr, 0, nullptr, nullptr), 7);
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"\x00e9\x20ac", 2, nullptr, 0, nullptr, nullptr), 5);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, OLESTR("abcdef"), -1, nullptr, 0, nullptr, nullptr),
+              7);
+    EXPECT_EQ(
+        WideCharToMultiByte(CP_UTF8, 0, OLESTR("\x00e9\x20ac"), 2, nullptr, 0, nullptr, nullptr),
+        5);
 }
 
 TEST(TextTest, ShortTargetFailsWithInsufficientBuffer) {
@@ -70,7 +73,7 @@ TEST(TextTest, ShortTargetFailsWithInsufficientBuffer) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
     char narrow[3];
     SetLastError(0);
-    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, L"abcdef", -1, narrow, 3, nullptr, nullptr), 0);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, OLESTR("abcdef"), -1, narrow, 3, nullptr, nullptr), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
@@ -92,14 +95,17 @@ TEST(TextTest, InvalidArgumentsAndFlagsAreRefused) {
         {"unknown flag", [&] { return MultiByteToWideChar(CP_ACP, 0x100, "abc", 3, wide, 8); },
          ERROR_INVALID_FLAGS},
         {"wide empty source",
-         [&] { return WideCharToMultiByte(CP_ACP, 0, L"abc", 0, narrow, 8, nullptr, nullptr); },
+         [&] {
+             return WideCharToMultiByte(CP_ACP, 0, OLESTR("abc"), 0, narrow, 8, nullptr, nullptr);
+         },
          ERROR_INVALID_PARAMETER},
         {"wide null source",
          [&] { return WideCharToMultiByte(CP_ACP, 0, nullptr, 3, narrow, 8, nullptr, nullptr); },
          ERROR_INVALID_PARAMETER},
         {"wide unknown flag",
          [&] {
-             return WideCharToMultiByte(CP_ACP, 0x1000, L"abc", 3, narrow, 8, nullptr, nullptr);
+             return WideCharToMultiByte(CP_ACP, 0x1000, OLESTR("abc"), 3, narrow, 8, nullptr,
+                                        nullptr);
          },
          ERROR_INVALID_FLAGS},
     };
@@ -114,18 +120,20 @@ TEST(TextTest, CharactersOutsideTheCodePageBecomeTheDefaultCharacter) {
     // U+4E00 has no byte in Windows-1252, and neither has U+0080 (0x80 is the euro sign).
     char narrow[8] = {};
     BOOL usedDefault = FALSE;
-    ASSERT_EQ(
-        WideCharToMultiByte(CP_ACP, 0, L"a\x4e00\x0080\x20ac", 4, narrow, 8, nullptr, &usedDefault),
-        4);
+    ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, OLESTR("a\x4e00\x0080\x20ac"), 4, narrow, 8, nullptr,
+                                  &usedDefault),
+              4);
     EXPECT_EQ(std::string(narrow, 4), "a??\x80");
     EXPECT_TRUE(usedDefault);
 
-    ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, L"\x4e00z", 2, narrow, 8, "*", &usedDefault), 2);
+    ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, OLESTR("\x4e00z"), 2, narrow, 8, "*", &usedDefault),
+              2);
     EXPECT_EQ(std::string(narrow, 2), "*z");
     EXPECT_TRUE(usedDefault);
 
     usedDefault = TRUE;
-    ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, L"\x00e9t\x00e9", 3, narrow, 8, nullptr, &usedDefault),
+    ASSERT_EQ(WideCharToMultiByte(CP_ACP, 0, OLESTR("\x00e9t\x00e9"), 3, narrow, 8, nullptr,
+                                  &usedDefault),
               3);
     EXPECT_EQ(std::string(narrow, 3), "\xe9t\xe9");
     EXPECT_FALSE(usedDefault);
@@ -140,8 +148,22 @@ TEST(TextTest, Utf8IsDecodedAndEncoded) {
     EXPECT_EQ(wide[3], 0);
 
     char narrow[8] = {};
-    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, L"a\x00e9\x20ac", 3, narrow, 8, nullptr, nullptr), 6);
+    ASSERT_EQ(
+        WideCharToMultiByte(CP_UTF8, 0, OLESTR("a\x00e9\x20ac"), 3, narrow, 8, nullptr, nullptr),
+        6);
     EXPECT_EQ(std::string(narrow, 6), "a\xc3\xa9\xe2\x82\xac");
+}
+
+// Wide text is UTF-16: a character beyond the first plane is a surrogate pair of two units.
+TEST(TextTest, Utf8BeyondTheFirstPlaneIsASurrogatePair) {
+    static_assert(sizeof(WCHAR) == 2);
+    WCHAR wide[4] = {};
+    ASSERT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xf0\x9f\x98\x80", 4, wide, 4), 2);
+    EXPECT_EQ(wide[0], 0xD83D);
+    EXPECT_EQ(wide[1], 0xDE00);
+    char narrow[8] = {};
+    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide, 2, narrow, 8, nullptr, nullptr), 4);
+    EXPECT_EQ(std::string(narrow, 4), "\xf0\x9f\x98\x80");
 }
 
 TEST(TextTest, MalformedUtf8IsReplacedOrRefused) {

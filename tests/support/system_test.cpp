@@ -6,6 +6,7 @@
 #include "objects/object_count.h"
 
 #ifndef _WIN32
+#include "sim/capture_devices.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
 #endif
@@ -69,6 +70,10 @@ void SystemTest::SetUp() {
 
 void SystemTest::TearDown() {
     EXPECT_EQ(g_objectCount, 0) << "references left outstanding on the module's objects";
+#ifndef _WIN32
+    EXPECT_EQ(sim::Machine::Current().Capture().LiveObjects(), 0)
+        << "a DirectShow interface left unreleased";
+#endif
     g_objectCount = 0;
     RemoveTree(HKEY_CURRENT_USER, scratchKey_);
     std::error_code ignored;
