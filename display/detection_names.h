@@ -1,0 +1,24 @@
+// The display names a monitor or flat panel detects on: with a display number, the name of the
+// display's unit 0 and, when the driver does not know it, the display's own name; without one,
+// "Display" on the platforms that open it by default and no open at all on the others.
+#pragma once
+
+#include "platform/win32.h"
+
+class CDetectionNames {
+public:
+    // opensDefault: whether the platform opens "Display" for a device without a display number.
+    CDetectionNames(bool hasDisplayNumber, WORD displayNumber, bool opensDefault);
+
+    // False: nothing is opened and the detection status is kChannelFailed.
+    bool Opens() const { return opens_; }
+    const char* Name() const { return name_; }
+    // Null when there is no name to fall back on.
+    const char* Fallback() const { return fallback_[0] != '\0' ? fallback_ : nullptr; }
+
+private:
+    static constexpr size_t kNameField = 32;
+    bool opens_ = false;
+    char name_[kNameField] = {};
+    char fallback_[kNameField] = {};
+};
