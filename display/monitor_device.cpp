@@ -6,14 +6,13 @@
 
 #include "display/depth_list.h"
 #include "display/detection_names.h"
+#include "display/driver_key_path.h"
 #include "display/refresh_list.h"
 #include "display/resolution_list.h"
 #include "foundation/platform_probes.h"
 
 namespace {
 
-// The driver key path buffer of the enumerations.
-constexpr DWORD kDriverKeyCapacity = 256;
 // The refresh list's end value.
 constexpr LONG kNoMoreRates = 9999;
 // Cursor values of the refresh enumeration before it holds a list.
@@ -188,10 +187,18 @@ HRESULT CMonitorDevice::SetColourDepth(LONG depth, BOOL apply) {
     });
 }
 
+bool CMonitorDevice::DriverKeyPath(char (&path)[kDriverKeyCapacity]) const {
+    if (!DeviceChannel().GetDriverKeyPath(path, sizeof path)) {
+        return false;
+    }
+    MakeLocalMachineRelative(path, platformClass_);
+    return true;
+}
+
 bool CMonitorDevice::ModeKey(char (&key)[512], DWORD width, DWORD height,
                              const LONG* depth) const {
     char path[kDriverKeyCapacity];
-    if (!DeviceChannel().GetDriverKeyPath(path, sizeof path)) {
+    if (!DriverKeyPath(path)) {
         return false;
     }
     const char* folder = IsSmallMode(width, height) ? "DDRawModes" : "Modes";
@@ -275,7 +282,7 @@ HRESULT CMonitorDevice::EnumResolutions(LONG* width, LONG* height, DWORD_PTR* cu
         }
         *cursor = reinterpret_cast<DWORD_PTR>(list);
         char path[kDriverKeyCapacity];
-        if (!DeviceChannel().GetDriverKeyPath(path, sizeof path)) {
+        if (!DriverKeyPath(path)) {
             return E_UNEXPECTED;
         }
         if (depth == 0) {

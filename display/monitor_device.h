@@ -96,6 +96,10 @@ private:
     };
     static_assert(sizeof(DirectDrawMode) == 8);
 
+    // The driver key path buffer of the enumerations.
+    static constexpr DWORD kDriverKeyCapacity = 256;
+    // The driver key path relative to HKEY_LOCAL_MACHINE; false when it does not fit the buffer.
+    bool DriverKeyPath(char (&path)[kDriverKeyCapacity]) const;
     // The mode key below HKEY_LOCAL_MACHINE, from the driver key path: format takes the path
     // and, for the refresh list, depth, width and height; "DDRawModes" instead of "Modes" for
     // sizes up to 640 by 400. False when the driver key path does not fit the 256-byte buffer.
