@@ -76,13 +76,18 @@ if(WIN32)
     add_executable(${client} ${source})
     target_include_directories(${client} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_options(${client} PRIVATE ${TZR_WARNINGS})
-    target_link_libraries(${client} PRIVATE ole32 uuid advapi32 version)
+    target_link_libraries(${client} PRIVATE ole32 uuid advapi32 version ddraw dxguid)
   endforeach()
 
   # The module's version resource, read through the platform's version service.
   add_test(NAME version_resource COMMAND version_client $<TARGET_FILE_NAME:tzrapi>
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
   tzr_test_properties(version_resource)
+
+  # The monitor's stored values, gates and DirectDraw listing through the loaded module.
+  add_test(NAME monitor_through_module COMMAND monitor_client $<TARGET_FILE_NAME:tzrapi>
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(monitor_through_module)
 
   # Registration with regsvr32 and creation through the component runtime by a separate client.
   # It changes the prefix's class registry, so it runs alone.

@@ -2,6 +2,8 @@
 // (under Wine only what the platform offers): the slot order of its three tables, the stored
 // values through Load, Save and Clone, and the capability gates of an object that was only made.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "include/tzrapi.h"
 #include "include/zvinterfaces.h"
@@ -207,6 +209,34 @@ TEST_F(MonitorDeviceTest, EveryGateIsClosedOnAnObjectThatWasOnlyMade) {
     EXPECT_EQ(index, 0u);
     EXPECT_EQ(code, 0u);
     EXPECT_EQ(mask, 0u);
+}
+
+HRESULT WINAPI CollectSize(LPDDSURFACEDESC description, LPVOID context) {
+    static_cast<std::vector<std::pair<DWORD, DWORD>>*>(context)->emplace_back(
+        description->dwWidth, description->dwHeight);
+    return DDENUMRET_OK;
+}
+
+// The monitor's listing is DirectDraw's own, gathered once; it holds DirectDraw until it goes.
+TEST_F(MonitorDeviceTest, DirectDrawListingIsWhatDirectDrawReports) {
+    std::vector<std::pair<DWORD, DWORD>> expected;
+    IDirectDraw* directDraw = nullptr;
+    ASSERT_EQ(DirectDrawCreate(nullptr, &directDraw, nullptr), DD_OK);
+    directDraw->EnumDisplayModes(0, nullptr, &expected, CollectSize);
+    directDraw->Release();
+    ASSERT_FALSE(expected.empty());
+
+    ComRef<IMonitorDevice> monitor;
+    Create(IID_IMonitorDevice, monitor);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<std::pair<DWORD, DWORD>> listed;
+        DWORD index = 0, width = 0, height = 0;
+        while (monitor->EnumDirectDrawModes(&width, &height, &index, 0) == S_OK) {
+            listed.emplace_back(width, height);
+        }
+        EXPECT_EQ(listed, expected) << "pass " << pass;
+        EXPECT_EQ(index, expected.size());
+    }
 }
 
 } // namespace
