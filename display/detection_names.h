@@ -10,9 +10,8 @@ public:
     // opensDefault: whether the platform opens "Display" for a device without a display number.
     CDetectionNames(bool hasDisplayNumber, WORD displayNumber, bool opensDefault);
 
-    // False: nothing is opened and the detection status is kChannelFailed.
-    bool Opens() const { return opens_; }
-    const char* Name() const { return name_; }
+    // Null when nothing is opened: the detection status is then 1.
+    const char* Name() const { return opens_ ? name_ : nullptr; }
     // Null when there is no name to fall back on.
     const char* Fallback() const { return fallback_[0] != '\0' ? fallback_ : nullptr; }
 

@@ -5,7 +5,6 @@
 #include <new>
 
 #include "display/depth_list.h"
-#include "display/detection_names.h"
 #include "display/driver_key_path.h"
 #include "display/refresh_list.h"
 #include "display/resolution_list.h"
@@ -42,9 +41,9 @@ bool IsSmallMode(DWORD width, DWORD height) {
 
 } // namespace
 
-CMonitorDevice::CMonitorDevice() : CDeviceBase(GetOsClass()) {}
+CMonitorDevice::CMonitorDevice() : COutputDevice(GetOsClass()) {}
 
-CMonitorDevice::CMonitorDevice(WORD displayNumber) : CDeviceBase(GetOsClass(), displayNumber) {}
+CMonitorDevice::CMonitorDevice(WORD displayNumber) : COutputDevice(GetOsClass(), displayNumber) {}
 
 CMonitorDevice::~CMonitorDevice() {
     directDraw_.Reset();
@@ -101,12 +100,6 @@ void CMonitorDevice::CloneInto(CMonitorDevice& copy) const {
     copy.state_ = state_;
 }
 
-void CMonitorDevice::TakeChannelCapabilities() {
-    CapabilityBlock block;
-    DeviceChannel().GetCapabilities(&block);
-    TakeCapabilities(block);
-}
-
 HRESULT CMonitorDevice::DeviceReserved(DWORD, DWORD) {
     return E_NOTIMPL;
 }
@@ -143,48 +136,9 @@ HRESULT CMonitorDevice::ReadHardware(DWORD) {
     if (channel.ReadSize(&screenSizeX_, &screenSizeY_) != 0) {
         state_ |= kStateReadFailed;
     }
-    refreshRate_ = channel.GetRefreshRate();
-    if (refreshRate_ < -1) {
-        refreshRate_ = -refreshRate_;
-    }
-    const BYTE kind = channel.GetRefreshKind();
-    refreshFlags_ = kind == 1 ? 0 : kind == 2 ? 1 : 2;
-    DWORD depth = 0, width = 0, height = 0;
-    channel.GetColourDepth(&depth);
-    channel.GetResolution(&width, &height);
-    colourDepth_ = static_cast<LONG>(depth);
-    resolutionX_ = static_cast<LONG>(width);
-    resolutionY_ = static_cast<LONG>(height);
+    TakeCachedMode();
     channel.GetGamma(&gamma_);
     return (state_ & kStateReadFailed) != 0 ? E_UNEXPECTED : S_OK;
-}
-
-HRESULT CMonitorDevice::Detect() {
-    CDetectionNames names(hasDisplayNumber_ != 0, displayNumber_,
-                          IsDefaultDisplayPlatform(platformClass_));
-    if (names.Opens()) {
-        OpenWithFallback(names.Name(), names.Fallback());
-    } else {
-        detectionStatus_ = kChannelFailed;
-    }
-    return S_OK;
-}
-
-HRESULT CMonitorDevice::GetColourDepth(LONG* depth) {
-    if (depth == nullptr) {
-        return E_UNEXPECTED;
-    }
-    *depth = colourDepth_;
-    return S_OK;
-}
-
-// The channel's answer is not reported; with apply the capability block is copied afterwards.
-HRESULT CMonitorDevice::SetColourDepth(LONG depth, BOOL apply) {
-    return SetValue(colourDepth_, depth, apply, SetOrder::StoreThenSend, [&](LONG bits) {
-        DeviceChannel().SetColourDepth(static_cast<DWORD>(bits));
-        TakeChannelCapabilities();
-        return true;
-    });
 }
 
 bool CMonitorDevice::DriverKeyPath(char (&path)[kDriverKeyCapacity]) const {
@@ -242,24 +196,6 @@ HRESULT CMonitorDevice::EnumColourDepths(LONG* depth, DWORD_PTR* cursor, DWORD w
         return E_UNEXPECTED;
     }
     *depth = next;
-    return S_OK;
-}
-
-HRESULT CMonitorDevice::GetResolution(LONG* width, LONG* height) {
-    if (width == nullptr || height == nullptr) {
-        return E_UNEXPECTED;
-    }
-    *width = resolutionX_;
-    *height = resolutionY_;
-    return S_OK;
-}
-
-HRESULT CMonitorDevice::SetResolution(LONG width, LONG height, BOOL apply) {
-    resolutionX_ = width;
-    resolutionY_ = height;
-    if (apply) {
-        DeviceChannel().SetResolution(static_cast<DWORD>(width), static_cast<DWORD>(height));
-    }
     return S_OK;
 }
 
@@ -398,23 +334,6 @@ HRESULT CMonitorDevice::EnumDirectDrawModes(DWORD* width, DWORD* height, DWORD* 
     return S_OK;
 }
 
-HRESULT CMonitorDevice::GetRefreshRate(LONG* rate, BYTE* kind) {
-    if (rate == nullptr || kind == nullptr) {
-        return E_UNEXPECTED;
-    }
-    *rate = refreshRate_;
-    *kind = refreshFlags_;
-    return S_OK;
-}
-
-HRESULT CMonitorDevice::SetRefreshRate(LONG rate, BOOL apply) {
-    refreshRate_ = rate;
-    if (apply) {
-        DeviceChannel().SetRefreshRate(refreshRate_, true);
-    }
-    return S_OK;
-}
-
 HRESULT CMonitorDevice::EnumRefreshRates(LONG* rate, DWORD_PTR* cursor, LONG depth, DWORD width,
                                          DWORD height) {
     if (cursor == nullptr) {
@@ -469,31 +388,6 @@ HRESULT CMonitorDevice::EnumRefreshRates(LONG* rate, DWORD_PTR* cursor, LONG dep
     }
     *rate = next;
     return S_OK;
-}
-
-HRESULT CMonitorDevice::GetGamma(LONG* value) {
-    if (value == nullptr) {
-        return E_UNEXPECTED;
-    }
-    DeviceChannel().GetGamma(value);
-    return S_OK;
-}
-
-// With apply 0 nothing happens, and the stored Gamma is never changed here.
-HRESULT CMonitorDevice::SetGamma(LONG value, BOOL apply) {
-    if (!apply) {
-        return S_OK;
-    }
-    return DeviceChannel().SetGamma(value, true) ? S_OK : E_UNEXPECTED;
-}
-
-HRESULT CMonitorDevice::GetGammaRange(LONG* value, DWORD* index) {
-    return Gated(kCapabilityWord, DLCAPS_GAMMA, [&] {
-        return QueryRange(value, index, RangeMisuse::ResetIndex, [&](RangePart part, LONG* out) {
-            DeviceChannel().GetGammaRangeValue(static_cast<int>(part), out);
-            return true;
-        });
-    });
 }
 
 HRESULT CMonitorDevice::ReadGamma() {
@@ -553,29 +447,25 @@ HRESULT CMonitorDevice::EnumOutputMode(DWORD* code, DWORD* index) {
     return NeedsOnOff([&] { return EnumCodes(code, index, kCodes); });
 }
 
-HRESULT CMonitorDevice::Move(LONG dx, LONG dy) {
-    return DeviceChannel().MovePosition(dx, dy, false) == 0 ? S_OK : E_UNEXPECTED;
-}
-
 HRESULT CMonitorDevice::Resize(LONG dwidth, LONG dheight) {
     return DeviceChannel().ResizePicture(dwidth, dheight, false) == 0 ? S_OK : E_UNEXPECTED;
 }
 
 HRESULT CMonitorDevice::MoveUp(BOOL fine) {
-    return NeedsPosition([&] { return Move(0, fine ? -1 : -5); });
+    return NeedsPosition([&] { return Move(0, -VerticalStep(fine)); });
 }
 
 // Without the position gate the other moves have: clients may rely on it.
 HRESULT CMonitorDevice::MoveDown(BOOL fine) {
-    return Move(0, fine ? 1 : 5);
+    return Move(0, VerticalStep(fine));
 }
 
 HRESULT CMonitorDevice::MoveLeft(BOOL fine) {
-    return NeedsPosition([&] { return Move(fine ? -1 : -7, 0); });
+    return NeedsPosition([&] { return Move(-HorizontalStep(fine), 0); });
 }
 
 HRESULT CMonitorDevice::MoveRight(BOOL fine) {
-    return NeedsPosition([&] { return Move(fine ? 1 : 7, 0); });
+    return NeedsPosition([&] { return Move(HorizontalStep(fine), 0); });
 }
 
 // A set bit marks a direction the driver refuses: 1 up, 2 down, 4 left, 8 right.
@@ -584,8 +474,8 @@ HRESULT CMonitorDevice::TestMoves(BOOL fine, DWORD* mask) {
         if (mask == nullptr) {
             return E_UNEXPECTED;
         }
-        const LONG s = fine ? 1 : 5;
-        const LONG t = fine ? 1 : 7;
+        const LONG s = VerticalStep(fine);
+        const LONG t = HorizontalStep(fine);
         CMonitorChannel& channel = DeviceChannel();
         *mask = 0;
         *mask |= channel.TestMove(0, -s) != 0 ? 0x1 : 0;

@@ -8,12 +8,12 @@
 #include <span>
 
 #include "display/monitor_channel.h"
+#include "display/output_device.h"
 #include "foundation/com_ptr.h"
 #include "foundation/locked_list.h"
-#include "objects/device_base.h"
 
 class CMonitorDevice final
-    : public CDeviceBase<CMonitorDevice, IMonitorPrimary, IMonitorDevice, CMonitorChannel> {
+    : public COutputDevice<CMonitorDevice, IMonitorPrimary, IMonitorDevice, CMonitorChannel> {
 public:
     CMonitorDevice();
     explicit CMonitorDevice(WORD displayNumber);
@@ -26,27 +26,17 @@ public:
     HRESULT STDMETHODCALLTYPE Apply(DWORD flags) override;
     HRESULT STDMETHODCALLTYPE ReadHardware(DWORD flags) override;
 
-    // IMonitorDevice
-    HRESULT STDMETHODCALLTYPE Detect() override;
-    HRESULT STDMETHODCALLTYPE GetColourDepth(LONG* depth) override;
-    HRESULT STDMETHODCALLTYPE SetColourDepth(LONG depth, BOOL apply) override;
+    // IMonitorDevice (the slots COutputDevice does not answer)
     HRESULT STDMETHODCALLTYPE EnumColourDepths(LONG* depth, DWORD_PTR* cursor, DWORD width,
                                                DWORD height) override;
-    HRESULT STDMETHODCALLTYPE GetResolution(LONG* width, LONG* height) override;
-    HRESULT STDMETHODCALLTYPE SetResolution(LONG width, LONG height, BOOL apply) override;
     HRESULT STDMETHODCALLTYPE EnumResolutions(LONG* width, LONG* height, DWORD_PTR* cursor,
                                               DWORD depth) override;
     HRESULT STDMETHODCALLTYPE GetDirectDrawMode(LONG* width, LONG* height) override;
     HRESULT STDMETHODCALLTYPE SetDirectDrawMode(DWORD width, DWORD height, BOOL apply) override;
     HRESULT STDMETHODCALLTYPE EnumDirectDrawModes(DWORD* width, DWORD* height, DWORD* index,
                                                   DWORD unused) override;
-    HRESULT STDMETHODCALLTYPE GetRefreshRate(LONG* rate, BYTE* kind) override;
-    HRESULT STDMETHODCALLTYPE SetRefreshRate(LONG rate, BOOL apply) override;
     HRESULT STDMETHODCALLTYPE EnumRefreshRates(LONG* rate, DWORD_PTR* cursor, LONG depth,
                                                DWORD width, DWORD height) override;
-    HRESULT STDMETHODCALLTYPE GetGamma(LONG* value) override;
-    HRESULT STDMETHODCALLTYPE SetGamma(LONG value, BOOL apply) override;
-    HRESULT STDMETHODCALLTYPE GetGammaRange(LONG* value, DWORD* index) override;
     HRESULT STDMETHODCALLTYPE ReadGamma() override;
     HRESULT STDMETHODCALLTYPE Reserved1(DWORD first, DWORD second) override;
     HRESULT STDMETHODCALLTYPE Reserved2(DWORD first, DWORD second, DWORD third) override;
@@ -107,34 +97,16 @@ private:
     // Gathers DirectDraw's modes once: false when DirectDraw cannot be reached, the enumeration
     // fails or lists nothing.
     bool GatherDirectDrawModes();
-    // A move or resize by the step of the fine flag, without commit; E_UNEXPECTED when the
-    // driver refuses it.
-    HRESULT Move(LONG dx, LONG dy);
+    // A resize by the offsets without commit; E_UNEXPECTED when the driver refuses it.
     HRESULT Resize(LONG dwidth, LONG dheight);
-    // The capability gates.
-    template <class Body> HRESULT NeedsPosition(Body body) {
-        return Gated(kCapabilityWord, DLCAPS_POSITION, body);
-    }
     template <class Body> HRESULT NeedsSize(Body body) {
         return Gated(kCapabilityWord, DLCAPS_SIZE, body);
     }
-    template <class Body> HRESULT NeedsOnOff(Body body) {
-        return Gated(kCapabilityWord, DLCAPS_ONOFF, body);
-    }
-    void TakeChannelCapabilities();
 
     CLockedList directDrawModes_;
-    WORD state_ = 0;
-    LONG resolutionX_ = 0;
-    LONG resolutionY_ = 0;
-    LONG colourDepth_ = 0;
-    LONG refreshRate_ = 0;
-    LONG gamma_ = 0;
     LONG screenPosX_ = 0;
     LONG screenPosY_ = 0;
     LONG screenSizeX_ = 0;
     LONG screenSizeY_ = 0;
-    DWORD outputState_ = 0;
-    BYTE refreshFlags_ = 0;
     CComPtr<IDirectDraw2> directDraw_;
 };
