@@ -208,18 +208,10 @@ TEST_F(FlatPanelDeviceSimTest, ReadHardwareAndApplyNeedAUsableDetection) {
 TEST_F(FlatPanelDeviceSimTest, ApplySendsStoredGammaAndPanelSettings) {
     Install();
     CFlatPanelDevice* panel = MakeRead();
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, ScratchKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                    nullptr, &key, nullptr);
-    const struct {
-        const char* name;
-        DWORD value;
-    } stored[] = {{"Gamma", 150}, {"Scaling", 1}, {"Orientation", 1}};
-    for (const auto& value : stored) {
-        RegSetValueExA(key, value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value.value),
-                       sizeof value.value);
+    for (const char* name : {"Scaling", "Orientation"}) {
+        WriteNumber(HKEY_CURRENT_USER, ScratchKey(), name, 1);
     }
-    RegCloseKey(key);
+    WriteNumber(HKEY_CURRENT_USER, ScratchKey(), "Gamma", 150);
     ASSERT_EQ(Persist(panel)->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
     EXPECT_EQ(Persist(panel)->Apply(0), S_OK);
     LONG value = 0;
@@ -235,25 +227,16 @@ TEST_F(FlatPanelDeviceSimTest, ApplySendsStoredGammaAndPanelSettings) {
 TEST_F(FlatPanelDeviceSimTest, ReadPanelSettingsTakesOnlyWhatHasNoControl) {
     Install([](sim::UnitLayout& unit) { unit.capabilities.caps = sim::kCapOnOff; });
     CFlatPanelDevice* panel = MakeRead();
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, ScratchKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                    nullptr, &key, nullptr);
     for (const char* name : {"Gamma", "Scaling", "Orientation"}) {
-        DWORD number = 7;
-        RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                       sizeof number);
+        WriteNumber(HKEY_CURRENT_USER, ScratchKey(), name, 7);
     }
-    RegCloseKey(key);
     ASSERT_EQ(Persist(panel)->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
     EXPECT_EQ(panel->ReadPanelSettings(), S_OK);
     const std::string saved = ScratchKey() + "\\Saved";
     ASSERT_EQ(Persist(panel)->Save(saved.c_str(), HKEY_CURRENT_USER), S_OK);
     auto number = [&](const char* name) {
-        HKEY k = nullptr;
-        DWORD n = 0xDEAD, size = sizeof n;
-        RegOpenKeyExA(HKEY_CURRENT_USER, saved.c_str(), 0, KEY_READ, &k);
-        RegQueryValueExA(k, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&n), &size);
-        RegCloseKey(k);
+        DWORD n = 0xDEAD;
+        ReadNumber(HKEY_CURRENT_USER, saved, name, &n);
         return n;
     };
     EXPECT_EQ(number("Gamma"), 100u) << "no gamma control: the channel's";
@@ -289,18 +272,13 @@ TEST_F(FlatPanelDeviceSimTest, CloneCarriesTheStoredValuesButNotTheDetection) {
     Install();
     Driver().FailEscape(sim::kEscOutputState); // status 1008
     CFlatPanelDevice* panel = Make();
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, ScratchKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                    nullptr, &key, nullptr);
     const struct {
         const char* name;
         DWORD value;
     } stored[] = {{"Gamma", 130}, {"Scaling", 1}, {"Orientation", 5}};
     for (const auto& value : stored) {
-        RegSetValueExA(key, value.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value.value),
-                       sizeof value.value);
+        WriteNumber(HKEY_CURRENT_USER, ScratchKey(), value.name, value.value);
     }
-    RegCloseKey(key);
     ASSERT_EQ(Persist(panel)->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
     panel->Detect();
     DWORD reason = 0;
@@ -313,11 +291,8 @@ TEST_F(FlatPanelDeviceSimTest, CloneCarriesTheStoredValuesButNotTheDetection) {
     const std::string saved = ScratchKey() + "\\Clone";
     ASSERT_EQ(Persist(copy)->Save(saved.c_str(), HKEY_CURRENT_USER), S_OK);
     for (const auto& value : stored) {
-        HKEY k = nullptr;
-        DWORD n = 0, size = sizeof n;
-        RegOpenKeyExA(HKEY_CURRENT_USER, saved.c_str(), 0, KEY_READ, &k);
-        RegQueryValueExA(k, value.name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&n), &size);
-        RegCloseKey(k);
+        DWORD n = 0;
+        EXPECT_TRUE(ReadNumber(HKEY_CURRENT_USER, saved, value.name, &n)) << value.name;
         EXPECT_EQ(n, value.value) << value.name;
     }
     copy->Release();

@@ -11,6 +11,7 @@
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
 #include "tests/support/com_ref.h"
+#include "tests/support/registry_probe.h"
 #include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"
 
@@ -43,11 +44,8 @@ protected:
     // The stored number as Save writes it.
     DWORD Saved(CMonitorDevice* monitor, const char* name) const {
         EXPECT_EQ(Persist(monitor)->Save(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
-        HKEY key = nullptr;
-        DWORD number = 0xDEADBEEF, size = sizeof number;
-        RegOpenKeyExA(HKEY_CURRENT_USER, ScratchKey().c_str(), 0, KEY_READ, &key);
-        RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&number), &size);
-        RegCloseKey(key);
+        DWORD number = 0xDEADBEEF;
+        EXPECT_TRUE(ReadNumber(HKEY_CURRENT_USER, ScratchKey(), name, &number)) << name;
         return number;
     }
 
@@ -176,15 +174,9 @@ TEST_F(MonitorDeviceSimTest, ReadHardwareOfAnInactiveOutputKeepsOnlyTheGeometry)
     const char* names[] = {"ColourDepth", "ResolutionX", "ResolutionY", "RefreshRate",
                            "RefreshFlags", "Gamma", "ScreenPosX", "ScreenPosY",
                            "ScreenSizeX", "ScreenSizeY"};
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, ScratchKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                    nullptr, &key, nullptr);
     for (const char* name : names) {
-        DWORD number = 3;
-        RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                       sizeof number);
+        WriteNumber(HKEY_CURRENT_USER, ScratchKey(), name, 3);
     }
-    RegCloseKey(key);
     ASSERT_EQ(Persist(monitor)->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
     EXPECT_EQ(monitor->ReadHardware(0), S_OK);
     for (size_t i = 0; i < std::size(names); ++i) {
