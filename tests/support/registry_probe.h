@@ -15,25 +15,6 @@ inline bool KeyExists(HKEY root, const std::string& path) {
     return true;
 }
 
-// The text value `name` of root\path; false when the key or a REG_SZ value is missing.
-inline bool ReadText(HKEY root, const std::string& path, const char* name, std::string* value) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    char data[MAX_PATH + 1] = {};
-    DWORD size = sizeof data - 1;
-    DWORD type = REG_NONE;
-    LONG status =
-        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(data), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_SZ) {
-        return false;
-    }
-    *value = data;
-    return true;
-}
-
 // The REG_DWORD value `name` of root\path; false when the key or a number value is missing.
 inline bool ReadNumber(HKEY root, const std::string& path, const char* name, DWORD* number) {
     HKEY key = nullptr;
@@ -59,4 +40,23 @@ inline bool WriteNumber(HKEY root, const std::string& path, const char* name, DW
                                  sizeof number);
     RegCloseKey(key);
     return status == ERROR_SUCCESS;
+}
+
+// The text value `name` of root\path; false when the key or a REG_SZ value is missing.
+inline bool ReadText(HKEY root, const std::string& path, const char* name, std::string* value) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    char data[MAX_PATH + 1] = {};
+    DWORD size = sizeof data - 1;
+    DWORD type = REG_NONE;
+    LONG status =
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(data), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ) {
+        return false;
+    }
+    *value = data;
+    return true;
 }
