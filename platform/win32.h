@@ -16,6 +16,8 @@
 #include "platform/host/types.h"
 #include "platform/host/com.h"
 #include "platform/host/kernel.h"
+#include "platform/host/memory.h"
 #include "platform/host/registry.h"
+#include "platform/host/services.h"
 #include "platform/host/text.h"
 #endif

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/registry_store.h"
+#include "sim/service_table.h"
 
 namespace sim {
 namespace {
@@ -32,7 +33,8 @@ std::string Lowered(std::string text) {
 
 } // namespace
 
-Machine::Machine() : registry_(std::make_unique<RegistryStore>()) {
+Machine::Machine()
+    : registry_(std::make_unique<RegistryStore>()), services_(std::make_unique<ServiceTable>()) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tzrsim-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::abort(); // no machine without a drive
@@ -40,6 +42,17 @@ Machine::Machine() : registry_(std::make_unique<RegistryStore>()) {
     driveRoot_ = pattern;
     std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "WINDOWS");
     std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "TEMP");
+    std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "WINDOWS" / "SYSTEM");
+    std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "WINDOWS" /
+                                        "system32");
+    // A service's image is a file on the machine's drive.
+    services_->SetImageCheck([this](const std::string& image) {
+        bool onDrive = (image.size() >= 2 && (image[0] == 'C' || image[0] == 'c') &&
+                        image[1] == ':') ||
+                       (!image.empty() && image[0] == '\\');
+        std::error_code error;
+        return onDrive && std::filesystem::is_regular_file(HostPath(image.c_str()), error);
+    });
 }
 
 Machine::~Machine() {
@@ -116,6 +129,22 @@ std::string Machine::HostPath(const char* machinePath) const {
         result += '/';
     }
     return result;
+}
+
+std::string Machine::SystemDirectory() const {
+    if (!systemDirectory_.empty()) {
+        return systemDirectory_;
+    }
+    return version_.platformId == kPlatform9x ? "C:\\WINDOWS\\SYSTEM" : "C:\\WINDOWS\\system32";
+}
+
+void Machine::SetSystemDirectory(const std::string& path) {
+    systemDirectory_ = path;
+    std::filesystem::create_directories(HostPath(path.c_str()));
+}
+
+std::string Machine::PciHelperImage() const {
+    return SystemDirectory() + "\\Drivers\\" + PciHelperDriver::kImageName;
 }
 
 void Machine::FailFileWrites(const std::string& path, uint32_t error) {

@@ -1,0 +1,55 @@
+#include "sim/pci_helper_driver.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace sim {
+namespace {
+
+constexpr uint32_t kInvalidFunction = 1;
+constexpr uint32_t kInsufficientBuffer = 122;
+
+} // namespace
+
+uint32_t PciHelperDriver::IoControl(uint32_t code, const void*, size_t, void* out,
+                                    size_t outSize, size_t* returned) {
+    *returned = 0;
+    auto fault = faults_.find(code);
+    if (fault != faults_.end()) {
+        return fault->second;
+    }
+    if (code == kCountCode) {
+        if (out == nullptr || outSize < sizeof(uint32_t)) {
+            return kInsufficientBuffer;
+        }
+        uint32_t count = static_cast<uint32_t>(devices_.size());
+        std::memcpy(out, &count, sizeof count);
+        *returned = sizeof count;
+        if (afterCount_) {
+            devices_ = std::move(*afterCount_);
+            afterCount_.reset();
+        }
+        return 0;
+    }
+    if (code == kRecordsCode) {
+        size_t fits = out == nullptr ? 0 : outSize / sizeof(PciHelperRecord);
+        size_t count = std::min(fits, devices_.size());
+        for (size_t k = 0; k < count; ++k) {
+            const PciDevice& device = devices_[k];
+            PciHelperRecord record{};
+            record.bus = device.bus;
+            record.slot = device.slot;
+            record.function = device.function;
+            record.vendorId = device.vendorId;
+            record.deviceId = device.deviceId;
+            record.classCode = device.classCode;
+            record.revision = device.revision;
+            std::memcpy(static_cast<char*>(out) + k * sizeof record, &record, sizeof record);
+        }
+        *returned = count * sizeof(PciHelperRecord);
+        return 0;
+    }
+    return kInvalidFunction;
+}
+
+} // namespace sim
