@@ -5,6 +5,7 @@
 #include <new>
 
 #include "foundation/reg_key.h"
+#include "foundation/scoped_handle.h"
 
 namespace {
 
@@ -142,30 +143,28 @@ int CKeyLister::ListModeFallback() {
 // Every "]" ends a name that starts just after the most recent "[" before it; a "]" with no "["
 // before it ends no name. The scan stops at the first zero byte or at the end of the file.
 int CKeyLister::ListProfileSections() {
-    HANDLE file = CreateFileA(path_, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    CFileHandle file(CreateFileA(path_, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) {
         return 0;
     }
-    int result = 0;
-    DWORD size = GetFileSize(file, nullptr);
-    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, size, nullptr);
-    if (mapping != nullptr) {
-        result = 1;
-        const char* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
-        if (view != nullptr) {
-            const char* open = nullptr;
-            for (const char* p = view; p < view + size && *p != '\0'; ++p) {
-                if (*p == '[') {
-                    open = p;
-                } else if (*p == ']' && open != nullptr) {
-                    Offer(open + 1, static_cast<size_t>(p - open - 1));
-                }
-            }
-            UnmapViewOfFile(view);
-        }
-        CloseHandle(mapping);
+    DWORD size = GetFileSize(file.Get(), nullptr);
+    CKernelHandle mapping(
+        CreateFileMappingA(file.Get(), nullptr, PAGE_READONLY, 0, size, nullptr));
+    if (!mapping.IsValid()) {
+        return 0;
     }
-    CloseHandle(file);
-    return result;
+    CFileView view(MapViewOfFile(mapping.Get(), FILE_MAP_READ, 0, 0, 0));
+    if (view.IsValid()) {
+        const char* text = static_cast<const char*>(view.Get());
+        const char* open = nullptr;
+        for (const char* p = text; p < text + size && *p != '\0'; ++p) {
+            if (*p == '[') {
+                open = p;
+            } else if (*p == ']' && open != nullptr) {
+                Offer(open + 1, static_cast<size_t>(p - open - 1));
+            }
+        }
+    }
+    return 1;
 }

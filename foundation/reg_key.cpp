@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/scoped_handle.h"
+
 namespace {
 
 // Room for a class id's text form (38 characters) with its terminator, and to spare.
@@ -120,15 +122,13 @@ int CRegKey::ReadClassId(CLSID* classId) {
 }
 
 int CRegKey::WriteClassId(REFCLSID classId) {
-    LPOLESTR wide = nullptr;
-    if (FAILED(StringFromCLSID(classId, &wide)) || wide == nullptr) {
+    CTaskMemory<OLECHAR> wide;
+    if (FAILED(StringFromCLSID(classId, wide.Receive())) || !wide.IsValid()) {
         return 0;
     }
     char text[kClassIdTextSize] = {};
-    int converted =
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, kClassIdTextSize, nullptr, nullptr);
-    CoTaskMemFree(wide);
-    if (converted == 0) {
+    if (WideCharToMultiByte(CP_ACP, 0, wide.Get(), -1, text, kClassIdTextSize, nullptr,
+                            nullptr) == 0) {
         return 0;
     }
     return WriteString("CLSID", text);

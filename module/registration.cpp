@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "foundation/reg_key.h"
+#include "foundation/scoped_handle.h"
 #include "include/tzrapi.h"
 #include "module/class_table.h"
 #include "module/module_state.h"
@@ -17,21 +17,16 @@ constexpr char kServerKey[] = "InprocServer32";
 constexpr int kClassKeySize = 50;
 constexpr DWORD kFileNameSize = MAX_PATH + 1;
 
-struct TaskMemFree {
-    void operator()(LPOLESTR text) const { CoTaskMemFree(text); }
-};
-
 // "CLSID\{class id}" in ANSI; false when the class id has no text form.
 bool ClassKeyPath(REFCLSID classId, char (&path)[kClassKeySize]) {
-    LPOLESTR text = nullptr;
-    if (FAILED(StringFromCLSID(classId, &text)) || text == nullptr) {
+    CTaskMemory<OLECHAR> text;
+    if (FAILED(StringFromCLSID(classId, text.Receive())) || !text.IsValid()) {
         return false;
     }
-    std::unique_ptr<OLECHAR, TaskMemFree> owned(text);
     constexpr char kPrefix[] = "CLSID\\";
     constexpr int kPrefixLength = sizeof kPrefix - 1;
     std::memcpy(path, kPrefix, kPrefixLength);
-    return WideCharToMultiByte(CP_ACP, 0, text, -1, path + kPrefixLength,
+    return WideCharToMultiByte(CP_ACP, 0, text.Get(), -1, path + kPrefixLength,
                                kClassKeySize - kPrefixLength, nullptr, nullptr) != 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/com_ptr.h"
 #include "foundation/delete_key_tree.h"
 #include "foundation/key_lister.h"
 #include "foundation/reg_key.h"
@@ -17,10 +18,10 @@ DWORD_PTR AsWord(IUnknown* child) {
     return reinterpret_cast<DWORD_PTR>(child);
 }
 
-IDisplayPersist* PersistOf(IUnknown* child) {
-    IDisplayPersist* persist = nullptr;
-    if (FAILED(child->QueryInterface(IID_IDisplayPersist, reinterpret_cast<void**>(&persist)))) {
-        return nullptr;
+CComPtr<IDisplayPersist> PersistOf(IUnknown* child) {
+    CComPtr<IDisplayPersist> persist;
+    if (FAILED(child->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid()))) {
+        persist.Reset();
     }
     return persist;
 }
@@ -85,9 +86,8 @@ void CChildList::Load(LPCSTR path, HKEY root, ChildCreator create) {
         if (!Add(child)) {
             continue;
         }
-        if (IDisplayPersist* persist = PersistOf(child)) {
+        if (CComPtr<IDisplayPersist> persist = PersistOf(child)) {
             persist->Load(childPath.c_str(), root);
-            persist->Release();
         }
     }
 }
@@ -95,12 +95,11 @@ void CChildList::Load(LPCSTR path, HKEY root, ChildCreator create) {
 void CChildList::Save(LPCSTR path, HKEY root, LPCSTR format) {
     int number = 0;
     for (ListNode* node = list_.First(); node != nullptr; node = list_.Next(nullptr)) {
-        IDisplayPersist* persist = PersistOf(AsChild(list_.GetData(node)));
-        if (persist == nullptr) {
+        CComPtr<IDisplayPersist> persist = PersistOf(AsChild(list_.GetData(node)));
+        if (!persist) {
             continue;
         }
         persist->Save(ChildPath(format, path, number).c_str(), root);
-        persist->Release();
         ++number;
     }
     // A child key numbered past the last child is left from an earlier save of more children;
@@ -119,9 +118,8 @@ void CChildList::Save(LPCSTR path, HKEY root, LPCSTR format) {
 
 void CChildList::Apply() {
     for (ListNode* node = list_.First(); node != nullptr; node = list_.Next(nullptr)) {
-        if (IDisplayPersist* persist = PersistOf(AsChild(list_.GetData(node)))) {
+        if (CComPtr<IDisplayPersist> persist = PersistOf(AsChild(list_.GetData(node)))) {
             persist->Apply(0);
-            persist->Release();
         }
     }
 }

@@ -15,6 +15,7 @@
 #else
 #include "platform/host/types.h"
 #include "platform/host/com.h"
+#include "platform/host/display.h"
 #include "platform/host/kernel.h"
 #include "platform/host/memory.h"
 #include "platform/host/registry.h"

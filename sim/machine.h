@@ -9,6 +9,8 @@
 
 #include "sim/config_manager_helper.h"
 #include "sim/debug_output.h"
+#include "sim/device_table.h"
+#include "sim/display_set.h"
 #include "sim/pci_helper_driver.h"
 #include "sim/virtual_clock.h"
 
@@ -52,6 +54,10 @@ public:
     VirtualClock& Clock() { return clock_; }
     // The texts written with OutputDebugStringA.
     DebugOutput& Debug() { return debug_; }
+    // The displays and their drivers.
+    DisplaySet& Displays() { return displays_; }
+    // The devices that CreateFileA opens by "\\.\NAME".
+    DeviceTable& Devices() { return devices_; }
 
     const PlatformVersion& Version() const { return version_; }
     void SetVersion(const PlatformVersion& version) { version_ = version; }
@@ -96,6 +102,8 @@ private:
     std::map<std::string, uint32_t> writeFaults_; // by lower-cased host path
     VirtualClock clock_;
     DebugOutput debug_;
+    DisplaySet displays_;
+    DeviceTable devices_;
 };
 
 } // namespace sim

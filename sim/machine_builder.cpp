@@ -116,6 +116,72 @@ MachineBuilder& MachineBuilder::VirtualMemoryLimit(uint64_t bytes) {
     return *this;
 }
 
-Machine& MachineBuilder::Install() { return Machine::Install(std::move(machine_)); }
+MachineBuilder& MachineBuilder::Display(const DisplayLayout& layout) {
+    displays_.push_back(layout);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FamilyDisplay(std::initializer_list<uint32_t> units) {
+    DisplayLayout layout;
+    layout.units.clear();
+    for (uint32_t unit : units) {
+        switch (unit) {
+        case kUnitMonitor:
+            layout.units[unit] = DisplayLayout::MonitorUnit();
+            break;
+        case kUnitTv:
+            layout.units[unit] = DisplayLayout::TvUnit();
+            break;
+        case kUnitFlatPanel:
+            layout.units[unit] = DisplayLayout::FlatPanelUnit();
+            break;
+        default:
+            throw std::invalid_argument("no such output unit: " + std::to_string(unit));
+        }
+    }
+    return Display(layout);
+}
+
+MachineBuilder& MachineBuilder::ForeignDisplay() {
+    DisplayLayout layout;
+    layout.driver = DriverKind::Foreign;
+    layout.description = "Another maker's display adapter";
+    return Display(layout);
+}
+
+MachineBuilder& MachineBuilder::DriverlessDisplay() {
+    DisplayLayout layout;
+    layout.driver = DriverKind::None;
+    layout.description.clear();
+    return Display(layout);
+}
+
+MachineBuilder& MachineBuilder::FailEscape(int display, uint32_t function, uint32_t unit,
+                                           uint32_t status) {
+    if (display < 1 || display > static_cast<int>(displays_.size())) {
+        throw std::invalid_argument("no display " + std::to_string(display) + " laid out yet");
+    }
+    escapeFaults_.push_back({display, function, unit, status});
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::Device(const std::string& name, IoHandler handler) {
+    machine_->Devices().Register(name, std::move(handler));
+    return *this;
+}
+
+Machine& MachineBuilder::Install() {
+    for (DisplayLayout& layout : displays_) {
+        machine_->Displays().Add(std::move(layout), machine_->Version(), machine_->Registry());
+    }
+    for (const EscapeFault& fault : escapeFaults_) {
+        machine_->Displays()
+            .Display(fault.display)
+            ->FailEscape(fault.function, fault.unit, fault.status);
+    }
+    displays_.clear();
+    escapeFaults_.clear();
+    return Machine::Install(std::move(machine_));
+}
 
 } // namespace sim

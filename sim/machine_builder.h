@@ -1,6 +1,7 @@
 // Builds a simulated machine for a test or a tool and installs it.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,11 +52,35 @@ public:
     // The largest block VirtualAlloc grants.
     MachineBuilder& VirtualMemoryLimit(uint64_t bytes);
 
+    // Displays, numbered from 1 in the order laid out. The driver's registry data (driver key,
+    // "DriverDesc", "Modes" and "DDRawModes" from its mode list) is written at Install, for the
+    // platform version given by then. Without any, the machine has one display with no driver.
+    MachineBuilder& Display(const DisplayLayout& layout = {});
+    // Shorthands: a display with a family driver whose units are the given ones (kUnitMonitor,
+    // kUnitTv, kUnitFlatPanel, with their default layouts); a display whose driver is foreign;
+    // a display without a driver.
+    MachineBuilder& FamilyDisplay(std::initializer_list<uint32_t> units = {kUnitMonitor});
+    MachineBuilder& ForeignDisplay();
+    MachineBuilder& DriverlessDisplay();
+    // Fault injection on display n (1 for the first, laid out before): the driver answers every
+    // request of the function, for the unit or kAnyUnit, with the status.
+    MachineBuilder& FailEscape(int display, uint32_t function, uint32_t unit = kAnyUnit,
+                               uint32_t status = kStatusInjected);
+
+    // A device opened by CreateFileA("\\.\NAME") that answers DeviceIoControl with the handler.
+    MachineBuilder& Device(const std::string& name, IoHandler handler);
+
     // Installs the machine and returns it; the builder is spent afterwards.
     Machine& Install();
 
 private:
+    struct EscapeFault {
+        int display;
+        uint32_t function, unit, status;
+    };
     std::unique_ptr<Machine> machine_;
+    std::vector<DisplayLayout> displays_;
+    std::vector<EscapeFault> escapeFaults_;
 };
 
 } // namespace sim

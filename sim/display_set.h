@@ -1,0 +1,47 @@
+// The displays of the simulated machine, numbered from 1, and the names by which the platform
+// reaches them: "DISPLAY" is the first display on every platform class; the numbered platforms
+// (9x from release 4.10, NT from 5) also name display n "\\.\Display<n>" and its units
+// "\\.\Display<n>\Unit<m>". A machine without displays laid out still has one display without
+// a driver, as every machine has a screen.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/display_driver.h"
+
+namespace sim {
+
+struct PlatformVersion;
+class RegistryStore;
+
+class DisplaySet {
+public:
+    DisplaySet();
+
+    // Adds the next display and lays out its driver's registry data (driver key, "DriverDesc",
+    // the "Modes" and "DDRawModes" trees) for the platform version. Returns the display.
+    DisplayDriver& Add(DisplayLayout layout, const PlatformVersion& version,
+                       RegistryStore& registry);
+
+    // The displays laid out (not the stand-in of a machine without displays).
+    size_t Count() const { return displays_.size(); }
+    // Display number n (1 for the first), or null.
+    DisplayDriver* Display(int number);
+    // The display the platform reaches by this device name on this version, or null.
+    std::shared_ptr<DisplayDriver> Find(const char* name, const PlatformVersion& version) const;
+    // The first display (the stand-in without driver when none was laid out).
+    std::shared_ptr<DisplayDriver> Primary() const;
+
+    // Whether the platform version names displays by number and unit.
+    static bool NumberedNames(const PlatformVersion& version);
+    // Where the platform line keeps the driver key of display n (below HKEY_LOCAL_MACHINE).
+    static std::string DefaultDriverKey(int number, const PlatformVersion& version);
+
+private:
+    std::vector<std::shared_ptr<DisplayDriver>> displays_;
+    std::shared_ptr<DisplayDriver> standIn_;
+};
+
+} // namespace sim
