@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/host/device_file_object.h"
 #include "platform/host/handle_table.h"
 #include "platform/host/mapping_object.h"
 #include "sim/machine.h"
@@ -30,10 +31,9 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATT
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    // No device of the machine is reached through this call.
+    // "\\.\NAME" opens a device of the machine.
     if (IsDeviceName(name)) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return INVALID_HANDLE_VALUE;
+        return host::DeviceFileObject::Open(name);
     }
     DWORD error = 0;
     bool existed = false;

@@ -10,6 +10,7 @@
 #define WAIT_FAILED 0xFFFFFFFF
 #define STILL_ACTIVE 0x00000103L
 
+#define ERROR_INVALID_FUNCTION 1L
 #define ERROR_WRITE_FAULT 29L
 #define ERROR_SHARING_VIOLATION 32L
 #define ERROR_DISK_FULL 112L
@@ -26,6 +27,7 @@
 #define OPEN_ALWAYS 4
 #define TRUNCATE_EXISTING 5
 #define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_FLAG_DELETE_ON_CLOSE 0x04000000
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
 
 #define PAGE_READONLY 0x02
@@ -67,6 +69,10 @@ TZR_HOST_API BOOL WINAPI GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 TZR_HOST_API HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
                                        LPSECURITY_ATTRIBUTES security, DWORD disposition,
                                        DWORD attributes, HANDLE templateFile);
+// Sends an I/O-control request to a device opened by CreateFileA on "\\.\NAME".
+TZR_HOST_API BOOL WINAPI DeviceIoControl(HANDLE device, DWORD code, LPVOID input, DWORD inputSize,
+                                         LPVOID output, DWORD outputSize, LPDWORD returned,
+                                         LPVOID overlapped);
 TZR_HOST_API DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
 TZR_HOST_API BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
                                   LPVOID overlapped);

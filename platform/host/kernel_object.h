@@ -12,7 +12,7 @@ namespace host {
 
 class KernelObject {
 public:
-    enum class Kind { Mutex, Thread, File, Mapping };
+    enum class Kind { Mutex, Thread, File, Mapping, Device };
 
     explicit KernelObject(Kind kind) : kind_(kind) {}
     virtual ~KernelObject() = default;
