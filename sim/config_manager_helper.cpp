@@ -12,26 +12,25 @@ constexpr uint32_t kInsufficientBuffer = 122;
 
 } // namespace
 
-uint32_t ConfigManagerHelper::IoControl(uint32_t code, const void* in, size_t inSize, void* out,
-                                        size_t outSize, size_t* returned) const {
-    *returned = 0;
-    if (code != kConfigCode) {
+uint32_t ConfigManagerHelper::Answer(IoRequest& request) const {
+    request.returned = 0;
+    if (request.code != kConfigCode) {
         return kInvalidFunction;
     }
-    if (in == nullptr || inSize < sizeof(uint32_t)) {
+    if (request.input == nullptr || request.inputSize < sizeof(uint32_t)) {
         return kInvalidParameter;
     }
-    if (out == nullptr || outSize < kRecordSize) {
+    if (request.output == nullptr || request.outputSize < kRecordSize) {
         return kInsufficientBuffer;
     }
     uint32_t value = 0;
-    std::memcpy(&value, in, sizeof value);
+    std::memcpy(&value, request.input, sizeof value);
     auto found = records_.find(value);
     if (found == records_.end()) {
         return kGenFailure; // the configuration manager knows no such device
     }
-    std::memcpy(out, found->second.data(), kRecordSize);
-    *returned = kRecordSize;
+    std::memcpy(request.output, found->second.data(), kRecordSize);
+    request.returned = kRecordSize;
     return 0;
 }
 

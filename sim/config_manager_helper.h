@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 
+#include "sim/device_table.h"
+
 namespace sim {
 
 class ConfigManagerHelper {
@@ -18,25 +20,14 @@ public:
     static constexpr const char* kDeviceName = "tzrpnp.vxd";
     using Record = std::array<uint8_t, kRecordSize>;
 
-    bool Present() const { return present_; }
-    void SetPresent(bool present) { present_ = present; }
-
     // The record answered for a value.
     void SetRecord(uint32_t value, const Record& record) { records_[value] = record; }
 
-    // One request: 0 with *returned set, or the platform's error code.
-    uint32_t IoControl(uint32_t code, const void* in, size_t inSize, void* out, size_t outSize,
-                       size_t* returned) const;
-
-    // Whether the driver is loaded: from the open of its device until the handle is closed.
-    bool Loaded() const { return openHandles_ > 0; }
-    void Opened() { ++openHandles_; }
-    void Closed() { --openHandles_; }
+    // The device's I/O-control handler.
+    uint32_t Answer(IoRequest& request) const;
 
 private:
-    bool present_ = false;
     std::map<uint32_t, Record> records_;
-    int openHandles_ = 0;
 };
 
 } // namespace sim

@@ -53,6 +53,19 @@ Machine::Machine()
         std::error_code error;
         return onDrive && std::filesystem::is_regular_file(HostPath(image.c_str()), error);
     });
+    // The PCI helper's device is there while a kernel driver with its image runs.
+    services_->SetStateObserver([this](const ServiceConfig& config, uint32_t state) {
+        if (config.type != kServiceKernelDriver ||
+            strcasecmp(config.imagePath.c_str(), PciHelperImage().c_str()) != 0) {
+            return;
+        }
+        if (state == kStateRunning) {
+            devices_.Register(PciHelperDriver::kDeviceName,
+                              [this](IoRequest& request) { return pciHelper_.Answer(request); });
+        } else {
+            devices_.Remove(PciHelperDriver::kDeviceName);
+        }
+    });
 }
 
 Machine::~Machine() {

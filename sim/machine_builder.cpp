@@ -90,8 +90,10 @@ MachineBuilder& MachineBuilder::PciHelper() {
 }
 
 MachineBuilder& MachineBuilder::ConfigManager() {
-    machine_->ConfigManager().SetPresent(true);
-    return *this;
+    Machine* machine = machine_.get();
+    return Device(ConfigManagerHelper::kDeviceName, [machine](IoRequest& request) {
+        return machine->ConfigManager().Answer(request);
+    });
 }
 
 MachineBuilder& MachineBuilder::ConfigRecord(uint32_t value,

@@ -11,9 +11,11 @@ constexpr uint32_t kInsufficientBuffer = 122;
 
 } // namespace
 
-uint32_t PciHelperDriver::IoControl(uint32_t code, const void*, size_t, void* out,
-                                    size_t outSize, size_t* returned) {
-    *returned = 0;
+uint32_t PciHelperDriver::Answer(IoRequest& request) {
+    request.returned = 0;
+    uint32_t code = request.code;
+    uint8_t* out = request.output;
+    size_t outSize = request.outputSize;
     auto fault = faults_.find(code);
     if (fault != faults_.end()) {
         return fault->second;
@@ -24,7 +26,7 @@ uint32_t PciHelperDriver::IoControl(uint32_t code, const void*, size_t, void* ou
         }
         uint32_t count = static_cast<uint32_t>(devices_.size());
         std::memcpy(out, &count, sizeof count);
-        *returned = sizeof count;
+        request.returned = sizeof count;
         if (afterCount_) {
             devices_ = std::move(*afterCount_);
             afterCount_.reset();
@@ -44,9 +46,9 @@ uint32_t PciHelperDriver::IoControl(uint32_t code, const void*, size_t, void* ou
             record.deviceId = device.deviceId;
             record.classCode = device.classCode;
             record.revision = device.revision;
-            std::memcpy(static_cast<char*>(out) + k * sizeof record, &record, sizeof record);
+            std::memcpy(out + k * sizeof record, &record, sizeof record);
         }
-        *returned = count * sizeof(PciHelperRecord);
+        request.returned = static_cast<uint32_t>(count * sizeof(PciHelperRecord));
         return 0;
     }
     return kInvalidFunction;

@@ -7,11 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
-#include <string>
 #include <vector>
 
+#include "sim/device_table.h"
 #include "sim/pci_device.h"
 
 namespace sim {
@@ -41,9 +40,8 @@ public:
     // The machine's PCI devices, in bus order.
     std::vector<PciDevice>& Devices() { return devices_; }
 
-    // One request: 0 with *returned set, or the platform's error code.
-    uint32_t IoControl(uint32_t code, const void* in, size_t inSize, void* out, size_t outSize,
-                       size_t* returned);
+    // The device's I/O-control handler.
+    uint32_t Answer(IoRequest& request);
 
     // Fault injection: the request with this code fails with the error code.
     void FailRequest(uint32_t code, uint32_t error) { faults_[code] = error; }

@@ -224,6 +224,9 @@ uint32_t ServiceTable::Start(uintptr_t handle) {
                                              : service_error::kPathNotFound;
     }
     service.state = kStateRunning;
+    if (observer_) {
+        observer_(service.config, service.state);
+    }
     return 0;
 }
 
@@ -265,6 +268,9 @@ uint32_t ServiceTable::Control(uintptr_t handle, uint32_t control, ServiceStatus
     }
     if (control == kControlStop) {
         service.state = kStateStopped;
+        if (observer_) {
+            observer_(service.config, service.state);
+        }
     } else if (control != kControlInterrogate) {
         report();
         return service_error::kInvalidServiceControl; // the services here accept only stop
@@ -314,6 +320,11 @@ uint32_t ServiceTable::Close(uintptr_t handle) {
 void ServiceTable::SetImageCheck(std::function<bool(const std::string&)> exists) {
     std::lock_guard<std::mutex> hold(lock_);
     imageExists_ = std::move(exists);
+}
+
+void ServiceTable::SetStateObserver(std::function<void(const ServiceConfig&, uint32_t)> observer) {
+    std::lock_guard<std::mutex> hold(lock_);
+    observer_ = std::move(observer);
 }
 
 bool ServiceTable::DriverRunning(const std::string& imagePath) const {

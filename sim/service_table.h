@@ -92,6 +92,9 @@ public:
 
     // Whether an image path names a file of the machine (given by the machine).
     void SetImageCheck(std::function<bool(const std::string& imagePath)> exists);
+    // Told of each start and stop of a service, with the table's lock held: it must not call
+    // back into the table.
+    void SetStateObserver(std::function<void(const ServiceConfig& config, uint32_t state)> observer);
     // Whether a kernel-driver service with this image (compared without regard to case) runs.
     bool DriverRunning(const std::string& imagePath) const;
 
@@ -137,6 +140,7 @@ private:
     std::map<uintptr_t, Handle> handles_;
     std::map<ServiceCall, Fault> faults_;
     std::function<bool(const std::string&)> imageExists_;
+    std::function<void(const ServiceConfig&, uint32_t)> observer_;
 };
 
 } // namespace sim
