@@ -1,10 +1,13 @@
 // The version query answers for the simulated machine, as each line of the platform fills the
-// record.
+// record; the system directory follows the line.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/win32.h"
+#include "sim/machine.h"
 #include "sim/machine_builder.h"
 
 namespace {
@@ -41,6 +44,26 @@ TEST(VersionSimTest, EachMachineAnswersForItself) {
     EXPECT_EQ(Query().dwMajorVersion, 4u);
     sim::MachineBuilder().WindowsNt(5, 0, 2195).Install();
     EXPECT_EQ(Query().dwMajorVersion, 5u);
+}
+
+TEST(VersionSimTest, SystemDirectoryFollowsTheLineUnlessOneIsSet) {
+    struct Case {
+        sim::MachineBuilder builder;
+        const char* directory;
+    };
+    Case cases[3] = {{sim::MachineBuilder(), "C:\\WINDOWS\\SYSTEM"},
+                     {sim::MachineBuilder(), "C:\\WINDOWS\\system32"},
+                     {sim::MachineBuilder(), "C:\\WINNT\\system32"}};
+    cases[0].builder.Windows9x();
+    cases[1].builder.WindowsNt(4, 0, 1381);
+    cases[2].builder.WindowsNt().SystemDirectory("C:\\WINNT\\system32");
+    for (Case& c : cases) {
+        c.builder.Install();
+        char directory[MAX_PATH] = {};
+        EXPECT_EQ(GetSystemDirectoryA(directory, sizeof directory), std::strlen(c.directory));
+        EXPECT_STREQ(directory, c.directory);
+        EXPECT_TRUE(std::filesystem::is_directory(sim::Machine::Current().HostPath(directory)));
+    }
 }
 
 } // namespace
