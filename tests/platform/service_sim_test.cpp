@@ -58,6 +58,31 @@ TEST(ServiceSimTest, ServiceStartsOnlyWhenItsImageIsOnTheMachine) {
     EXPECT_EQ(sim::Machine::Current().Services().OpenHandles(), 0u);
 }
 
+// The platform refuses a display name that is another service's name or display name; Wine
+// lets it pass.
+TEST(ServiceSimTest, DisplayNameInUseIsRefused) {
+    sim::MachineBuilder().Install();
+    SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    SC_HANDLE first = CreateServiceA(manager, "First", "Shown", SERVICE_ALL_ACCESS,
+                                     SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START,
+                                     SERVICE_ERROR_NORMAL, "C:\\x.sys", nullptr, nullptr,
+                                     nullptr, nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    for (const char* display : {"first", "SHOWN"}) {
+        SetLastError(0);
+        EXPECT_EQ(CreateServiceA(manager, "Second", display, SERVICE_ALL_ACCESS,
+                                 SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START,
+                                 SERVICE_ERROR_NORMAL, "C:\\x.sys", nullptr, nullptr, nullptr,
+                                 nullptr, nullptr),
+                  nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DUPLICATE_SERVICE_NAME)) << display;
+    }
+    DeleteService(first);
+    CloseServiceHandle(first);
+    CloseServiceHandle(manager);
+    EXPECT_FALSE(sim::Machine::Current().Services().Exists("Second"));
+}
+
 TEST(ServiceSimTest, DeletedServiceThatRunsStaysUntilStoppedAndClosed) {
     sim::MachineBuilder().File("C:\\x.sys", "driver").Install();
     sim::ServiceTable& table = sim::Machine::Current().Services();
