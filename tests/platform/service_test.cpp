@@ -14,7 +14,7 @@ protected:
         SystemTest::SetUp();
         manager_ = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
         ASSERT_NE(manager_, nullptr) << GetLastError();
-        name_ = "tzrapi-test-" + std::to_string(GetCurrentThreadId()) + "-" +
+        name_ = std::string("tzrapi-test-") +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
         image_ = ScratchDir() + "absent.exe";
     }
