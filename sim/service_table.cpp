@@ -154,7 +154,7 @@ uint32_t ServiceTable::Create(uintptr_t manager, const ServiceConfig& config, ui
     }
     bool driver = IsDriver(config.type);
     if (!ValidType(config.type) || config.startType > kStartDisabled ||
-        (!driver && config.startType < 2) || config.errorControl > 3 || config.imagePath.empty()) {
+        (!driver && config.startType < kStartAuto) || config.errorControl > 3 || config.imagePath.empty()) {
         return service_error::kInvalidParameter;
     }
     if (std::shared_ptr<Service> existing = Find(config.name)) {
@@ -325,17 +325,6 @@ void ServiceTable::SetImageCheck(std::function<bool(const std::string&)> exists)
 void ServiceTable::SetStateObserver(std::function<void(const ServiceConfig&, uint32_t)> observer) {
     std::lock_guard<std::mutex> hold(lock_);
     observer_ = std::move(observer);
-}
-
-bool ServiceTable::DriverRunning(const std::string& imagePath) const {
-    std::lock_guard<std::mutex> hold(lock_);
-    for (const std::shared_ptr<Service>& service : services_) {
-        if (IsDriver(service->config.type) && service->state == kStateRunning &&
-            SameName(service->config.imagePath, imagePath)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void ServiceTable::Install(const ServiceConfig& config) {

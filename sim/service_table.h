@@ -41,8 +41,7 @@ constexpr uint32_t kServiceFileSystemDriver = 0x02;
 constexpr uint32_t kServiceOwnProcess = 0x10;
 constexpr uint32_t kServiceShareProcess = 0x20;
 constexpr uint32_t kServiceInteractive = 0x100;
-constexpr uint32_t kStartBoot = 0;
-constexpr uint32_t kStartSystem = 1;
+constexpr uint32_t kStartAuto = 2; // below it: boot and system start, for drivers only
 constexpr uint32_t kStartDisabled = 4;
 constexpr uint32_t kStateStopped = 1;
 constexpr uint32_t kStateRunning = 4;
@@ -59,8 +58,8 @@ struct ServiceConfig {
     std::string name;
     std::string displayName;
     uint32_t type = kServiceKernelDriver;
-    uint32_t startType = 3;
-    uint32_t errorControl = 1;
+    uint32_t startType = 3;    // on demand
+    uint32_t errorControl = 1; // normal
     std::string imagePath;
 };
 
@@ -95,8 +94,6 @@ public:
     // Told of each start and stop of a service, with the table's lock held: it must not call
     // back into the table.
     void SetStateObserver(std::function<void(const ServiceConfig& config, uint32_t state)> observer);
-    // Whether a kernel-driver service with this image (compared without regard to case) runs.
-    bool DriverRunning(const std::string& imagePath) const;
 
     // For builders and tests: an installed service (stopped), whether a service is in the
     // table, its configuration and state, and how many handles are open on the manager.

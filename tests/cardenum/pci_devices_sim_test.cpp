@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "cardenum/pci_devices.h"
@@ -98,6 +99,16 @@ TEST(PciDevicesSimTest, ServiceIsGoneAfterEachServiceCallFails) {
             continue;
         }
         EXPECT_EQ(Services().OpenHandles(), 0u);
+        if (c.call == ServiceCall::Delete) {
+            // What the install step made: a demand-start kernel driver with the helper's image.
+            std::optional<sim::ServiceConfig> config = Services().Config("TZRPCI0");
+            ASSERT_TRUE(config);
+            EXPECT_EQ(config->displayName, "TZRPCI0");
+            EXPECT_EQ(config->type, sim::kServiceKernelDriver);
+            EXPECT_EQ(config->startType, static_cast<uint32_t>(SERVICE_DEMAND_START));
+            EXPECT_EQ(config->errorControl, static_cast<uint32_t>(SERVICE_ERROR_NORMAL));
+            EXPECT_EQ(config->imagePath, sim::Machine::Current().PciHelperImage());
+        }
         if (c.left) {
             EXPECT_EQ(ListPciDevices(), 3);
             ExpectNothingLeft();
