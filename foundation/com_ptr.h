@@ -6,8 +6,7 @@
 
 #include "platform/win32.h"
 
-template <typename T>
-class CComPtr {
+template <typename T> class CComPtr {
 public:
     CComPtr() = default;
     // Adopts the reference the caller holds.
@@ -52,8 +51,7 @@ public:
     void** ReceiveVoid() noexcept { return reinterpret_cast<void**>(Receive()); }
 
     // Asks the object for another interface; null when it has none.
-    template <typename U>
-    CComPtr<U> Query(REFIID iid) const noexcept {
+    template <typename U> CComPtr<U> Query(REFIID iid) const noexcept {
         CComPtr<U> other;
         if (pointer_ == nullptr || FAILED(pointer_->QueryInterface(iid, other.ReceiveVoid()))) {
             other.Reset();

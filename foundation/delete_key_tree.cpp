@@ -13,8 +13,8 @@ void DeleteKeyTree(HKEY parent, LPCSTR name) {
         return;
     }
     DWORD count = 0;
-    if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    if (RegQueryInfoKeyA(key.Get(), nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
         count = 0;
     }
     for (DWORD i = count; i-- > 0;) {

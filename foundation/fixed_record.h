@@ -6,12 +6,12 @@
 #include <cstddef>
 #include <type_traits>
 
-#define TZR_RECORD_SIZE(Record, bytes)                                                          \
-    static_assert(std::is_standard_layout_v<Record> && std::is_trivially_copyable_v<Record>,     \
-                  #Record " is not plain data");                                                 \
+#define TZR_RECORD_SIZE(Record, bytes)                                                             \
+    static_assert(std::is_standard_layout_v<Record> && std::is_trivially_copyable_v<Record>,       \
+                  #Record " is not plain data");                                                   \
     static_assert(sizeof(Record) == (bytes), #Record " is not " #bytes " bytes")
 
-#define TZR_RECORD_FIELD(Record, field, offset)                                                 \
+#define TZR_RECORD_FIELD(Record, field, offset)                                                    \
     static_assert(offsetof(Record, field) == (offset), #Record "::" #field " is not at " #offset); \
-    static_assert(!std::is_pointer_v<decltype(Record::field)>,                                   \
-                  #Record "::" #field " is a pointer")
+    static_assert(!std::is_pointer_v<decltype(Record::field)>, #Record "::" #field " is a "        \
+                                                                                   "pointer")

@@ -149,8 +149,7 @@ int CKeyLister::ListProfileSections() {
         return 0;
     }
     DWORD size = GetFileSize(file.Get(), nullptr);
-    CKernelHandle mapping(
-        CreateFileMappingA(file.Get(), nullptr, PAGE_READONLY, 0, size, nullptr));
+    CKernelHandle mapping(CreateFileMappingA(file.Get(), nullptr, PAGE_READONLY, 0, size, nullptr));
     if (!mapping.IsValid()) {
         return 0;
     }

@@ -8,13 +8,13 @@
 // Platform classes, from the platform's version information.
 enum OsClass : WORD {
     kOsUnknown = 0,
-    kOs9xFirst = 1000,   // 9x line, minor 0, build below 1110
-    kOs9xSecond = 1001,  // 9x line, minor 0, build 1110 to 1997
+    kOs9xFirst = 1000,    // 9x line, minor 0, build below 1110
+    kOs9xSecond = 1001,   // 9x line, minor 0, build 1110 to 1997
     kOs9xNumbered = 1002, // 9x line, minor 1 or higher: numbered displays
     kOsNt3 = 2000,
     kOsNt4 = 2001,
     kOsNtNumbered = 2002, // NT line 5 or higher: numbered displays
-    kOsNtLater = 2003,   // from GetOsClassEx only: NT 5 or higher, minor version not 0
+    kOsNtLater = 2003,    // from GetOsClassEx only: NT 5 or higher, minor version not 0
 };
 
 // The platform class, never kOsNtLater; classified afresh by every call.

@@ -127,8 +127,8 @@ int CRegKey::WriteClassId(REFCLSID classId) {
         return 0;
     }
     char text[kClassIdTextSize] = {};
-    if (WideCharToMultiByte(CP_ACP, 0, wide.Get(), -1, text, kClassIdTextSize, nullptr,
-                            nullptr) == 0) {
+    if (WideCharToMultiByte(CP_ACP, 0, wide.Get(), -1, text, kClassIdTextSize, nullptr, nullptr) ==
+        0) {
         return 0;
     }
     return WriteString("CLSID", text);

@@ -7,8 +7,7 @@
 
 #include "platform/win32.h"
 
-template <typename Traits>
-class CScopedHandle {
+template <typename Traits> class CScopedHandle {
 public:
     using Type = typename Traits::Type;
 
@@ -70,6 +69,14 @@ struct FileViewTraits {
 };
 using CFileView = CScopedHandle<FileViewTraits>;
 
+// A device context of a display, made by CreateDCA.
+struct DeviceContextTraits {
+    using Type = HDC;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type dc) { DeleteDC(dc); }
+};
+using CDeviceContext = CScopedHandle<DeviceContextTraits>;
+
 // A registry key handle.
 struct RegKeyTraits {
     using Type = HKEY;
@@ -79,12 +86,12 @@ struct RegKeyTraits {
 using CKeyHandle = CScopedHandle<RegKeyTraits>;
 
 // Memory of the component runtime's task allocator (texts handed out by StringFromCLSID).
-template <typename T>
-struct TaskMemoryTraits {
+template <typename T> struct TaskMemoryTraits {
     using Type = T*;
     static Type Invalid() { return nullptr; }
     static void Close(Type memory) { CoTaskMemFree(memory); }
 };
+<<<<<<< HEAD
 template <typename T>
 using CTaskMemory = CScopedHandle<TaskMemoryTraits<T>>;
 
@@ -103,3 +110,6 @@ struct VirtualMemoryTraits {
     static void Close(Type block) { VirtualFree(block, 0, MEM_RELEASE); }
 };
 using CVirtualMemory = CScopedHandle<VirtualMemoryTraits>;
+=======
+template <typename T> using CTaskMemory = CScopedHandle<TaskMemoryTraits<T>>;
+>>>>>>> channel

@@ -3,18 +3,6 @@
 #include <stdexcept>
 
 namespace sim {
-namespace {
-
-std::string Upper(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
-} // namespace
 
 void DeviceTable::Register(const std::string& name, IoHandler handler) {
     if (name.empty() || name.find('\\') != std::string::npos || !handler) {
@@ -23,15 +11,15 @@ void DeviceTable::Register(const std::string& name, IoHandler handler) {
     auto device = std::make_shared<Device>();
     device->name = name;
     device->handler = std::move(handler);
-    devices_[Upper(name)] = std::move(device);
+    devices_[name] = std::move(device);
 }
 
 bool DeviceTable::Remove(const std::string& name) {
-    return devices_.erase(Upper(name)) > 0;
+    return devices_.erase(name) > 0;
 }
 
 std::shared_ptr<DeviceTable::Device> DeviceTable::Find(const std::string& name) const {
-    auto found = devices_.find(Upper(name));
+    auto found = devices_.find(name);
     return found == devices_.end() ? nullptr : found->second;
 }
 

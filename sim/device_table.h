@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 namespace sim {
@@ -49,7 +50,12 @@ public:
     static uint32_t Dispatch(Device& device, IoRequest& request);
 
 private:
-    std::map<std::string, std::shared_ptr<Device>> devices_; // by upper-cased name
+    struct NoCase {
+        bool operator()(const std::string& a, const std::string& b) const {
+            return strcasecmp(a.c_str(), b.c_str()) < 0;
+        }
+    };
+    std::map<std::string, std::shared_ptr<Device>, NoCase> devices_;
 };
 
 } // namespace sim

@@ -255,48 +255,46 @@ uint32_t DisplayDriver::Adjust(EscapeRecord& record, UnitLayout& unit) {
     return kStatusDone;
 }
 
+// Position and size are each a pair of values with their limits; a write or test outside the
+// limits is refused and changes nothing.
 uint32_t DisplayDriver::Geometry(EscapeRecord& record, UnitLayout& unit) {
     GeometryRecord& sent = PayloadAs<GeometryRecord>(record);
-    GeometryLayout& geometry = unit.geometry;
-    auto positionFits = [&geometry](int32_t x, int32_t y) {
-        return x >= geometry.minX && x <= geometry.maxX && y >= geometry.minY && y <= geometry.maxY;
+    GeometryLayout& g = unit.geometry;
+    struct Pair {
+        int32_t *first, *second;         // in the record
+        int32_t *heldFirst, *heldSecond; // in the driver
+        int32_t minFirst, maxFirst, minSecond, maxSecond;
+        bool Fits() const {
+            return *first >= minFirst && *first <= maxFirst && *second >= minSecond &&
+                   *second <= maxSecond;
+        }
     };
-    auto sizeFits = [&geometry](int32_t width, int32_t height) {
-        return width >= geometry.minWidth && width <= geometry.maxWidth &&
-               height >= geometry.minHeight && height <= geometry.maxHeight;
-    };
+    const Pair position{&sent.x, &sent.y, &g.x, &g.y, g.minX, g.maxX, g.minY, g.maxY};
+    const Pair size{&sent.width, &sent.height, &g.width,    &g.height,
+                    g.minWidth,  g.maxWidth,   g.minHeight, g.maxHeight};
     switch (sent.item) {
     case kGeometryPosition:
+    case kGeometrySize: {
+        const Pair& pair = sent.item == kGeometryPosition ? position : size;
         if (IsRead(record)) {
-            sent.x = geometry.x;
-            sent.y = geometry.y;
+            *pair.first = *pair.heldFirst;
+            *pair.second = *pair.heldSecond;
             return kStatusDone;
         }
-        if (!positionFits(sent.x, sent.y)) {
+        if (!pair.Fits()) {
             return kStatusRefused;
         }
-        geometry.x = sent.x;
-        geometry.y = sent.y;
+        *pair.heldFirst = *pair.first;
+        *pair.heldSecond = *pair.second;
         return kStatusDone;
-    case kGeometrySize:
-        if (IsRead(record)) {
-            sent.width = geometry.width;
-            sent.height = geometry.height;
-            return kStatusDone;
-        }
-        if (!sizeFits(sent.width, sent.height)) {
-            return kStatusRefused;
-        }
-        geometry.width = sent.width;
-        geometry.height = sent.height;
-        return kStatusDone;
+    }
     case kGeometryCommand1:
     case kGeometryCommand2:
         return kStatusDone;
     case kGeometryTestPosition:
-        return positionFits(sent.x, sent.y) ? kStatusDone : kStatusRefused;
+        return position.Fits() ? kStatusDone : kStatusRefused;
     case kGeometryTestSize:
-        return sizeFits(sent.width, sent.height) ? kStatusDone : kStatusRefused;
+        return size.Fits() ? kStatusDone : kStatusRefused;
     default:
         return kStatusRefused;
     }
@@ -315,7 +313,6 @@ bool DisplayDriver::RateFor(const DisplayMode& size, int32_t requested, int32_t*
     if (requested == 0 || requested == -1) {
         // The driver's choice: the current rate where the size offers it, else its highest.
         bool current =
-            layout_.current.SameSize(size) &&
             std::find(rates.begin(), rates.end(), layout_.current.refresh) != rates.end();
         *used = current ? layout_.current.refresh : *std::max_element(rates.begin(), rates.end());
         return true;
@@ -441,7 +438,10 @@ int DisplayDriver::ChangeMode(const ModeRequest* request, uint32_t flags) {
     if (modeChangeFault_ != 0) {
         return modeChangeFault_;
     }
-    if (flags & ~(kCdsUpdateRegistry | kCdsTest)) {
+    // Flags the service documents but that change nothing here: full screen, global, set
+    // primary, no reset, reset.
+    constexpr uint32_t kIgnoredFlags = 0x4 | 0x8 | 0x10 | 0x10000000 | 0x40000000;
+    if (flags & ~(kCdsUpdateRegistry | kCdsTest | kIgnoredFlags)) {
         return kDispChangeBadFlags;
     }
     if (request == nullptr) {

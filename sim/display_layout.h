@@ -110,6 +110,9 @@ struct DisplayLayout {
     std::vector<VideoTranslation> videoTranslations;
     // Names "\\.\Display<n>\Unit<m>" answer for m below this count on the numbered platforms.
     int unitNames = 2;
+    // False: no numbered name reaches this display, a gap in the numbering (it is still
+    // "DISPLAY" when it is the first).
+    bool numberedNames = true;
 
     static std::vector<DisplayMode> DefaultModes();
     static AdapterRecord DefaultAdapter();

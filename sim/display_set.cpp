@@ -159,6 +159,9 @@ std::shared_ptr<DisplayDriver> DisplaySet::Find(const char* name,
         return nullptr;
     }
     const std::shared_ptr<DisplayDriver>& display = displays_[static_cast<size_t>(number - 1)];
+    if (!display->Layout().numberedNames) {
+        return nullptr;
+    }
     if (*rest == '\0') {
         return display;
     }

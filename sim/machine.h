@@ -29,6 +29,10 @@ struct PlatformVersion {
     uint32_t minor = 0;
     uint32_t build = 2195;
     std::string servicePack;
+    // Fields of the extended version record (NT line).
+    uint32_t servicePackMajor = 0;
+    uint32_t servicePackMinor = 0;
+    uint32_t productType = 1; // workstation
 };
 
 class Machine {

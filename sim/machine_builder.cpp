@@ -1,6 +1,7 @@
 #include "sim/machine_builder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -9,6 +10,15 @@
 #include "sim/service_table.h"
 
 namespace sim {
+namespace {
+
+// The I/O control of the card's virtual device driver that answers the driver key path, and the
+// platform's error codes its device answers with.
+constexpr uint32_t kCardVxdDriverKey = 2;
+constexpr uint32_t kErrorInvalidFunction = 1;
+constexpr uint32_t kErrorInsufficientBuffer = 122;
+
+} // namespace
 
 MachineBuilder::MachineBuilder() : machine_(std::make_unique<Machine>()) {}
 
@@ -23,6 +33,29 @@ MachineBuilder& MachineBuilder::Windows9x(uint32_t minor, uint32_t build) {
 
 MachineBuilder& MachineBuilder::WindowsNt(uint32_t major, uint32_t minor, uint32_t build) {
     return Version({kPlatformNt, major, minor, build, ""});
+}
+
+MachineBuilder& MachineBuilder::PlatformClass(int code) {
+    switch (code) {
+    case 0:
+        return Version({0, 3, 10, 0, ""});
+    case 1000:
+        return Windows9x(0, 950);
+    case 1001:
+        return Windows9x(0, 1111);
+    case 1002:
+        return Windows9x(10, 1998);
+    case 2000:
+        return WindowsNt(3, 51, 1057);
+    case 2001:
+        return Version({kPlatformNt, 4, 0, 1381, "Service Pack 6", 6, 0});
+    case 2002:
+        return WindowsNt(5, 0, 2195);
+    case 2003:
+        return WindowsNt(5, 1, 2600);
+    default:
+        throw std::invalid_argument("no platform class " + std::to_string(code));
+    }
 }
 
 MachineBuilder& MachineBuilder::Key(const std::string& path) {
@@ -172,6 +205,73 @@ MachineBuilder& MachineBuilder::Device(const std::string& name, IoHandler handle
     return *this;
 }
 
+MachineBuilder& MachineBuilder::ConfigManager() {
+    return Key("HKEY_DYN_DATA\\Config Manager\\Enum");
+}
+
+MachineBuilder& MachineBuilder::ConfigManagerEntry(const ConfigManagerDevice& device) {
+    const std::string entry = "HKEY_DYN_DATA\\Config Manager\\Enum\\" + device.entry;
+    Number(entry, "Problem", device.problem);
+    String(entry, "HardWareKey", device.hardwareKey);
+    const std::string hardware = "HKEY_LOCAL_MACHINE\\Enum\\" + device.hardwareKey;
+    String(hardware, "Class", device.deviceClass);
+    String(hardware, "Driver", device.driver);
+    if (device.defaultKey) {
+        const std::string defaults =
+            "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\" + device.driver +
+            "\\Default";
+        Key(defaults);
+        if (device.mfg) {
+            String(defaults, "Mfg", *device.mfg);
+        }
+        if (device.cardvdd) {
+            String(defaults, "cardvdd", *device.cardvdd);
+        }
+    }
+    return *this;
+}
+
+void MachineBuilder::LayOutCardVxd(int display, const std::string& name) {
+    DisplayDriver* driver = machine_->Displays().Display(display);
+    if (driver == nullptr) {
+        throw std::invalid_argument("no display " + std::to_string(display) +
+                                    " for the card's VxD");
+    }
+    const std::string classes = "System\\CurrentControlSet\\Services\\Class\\";
+    const std::string key = driver->DriverKey();
+    if (key.compare(0, classes.size(), classes) != 0) {
+        throw std::invalid_argument("the card's VxD serves a driver key below " + classes);
+    }
+    ConfigManagerDevice device;
+    char entry[16];
+    std::snprintf(entry, sizeof entry, "%04d", display);
+    device.entry = entry;
+    device.hardwareKey += "_" + std::to_string(display);
+    device.driver = key.substr(classes.size());
+    device.cardvdd = name;
+    ConfigManagerEntry(device);
+    // I/O control 2: the display driver's key path, NUL-terminated.
+    Machine* machine = machine_.get();
+    machine_->Devices().Register(name, [machine, display](IoRequest& request) -> uint32_t {
+        if (request.code != kCardVxdDriverKey) {
+            return kErrorInvalidFunction;
+        }
+        DisplayDriver* served = machine->Displays().Display(display);
+        const std::string& path = served->DriverKey();
+        if (request.output == nullptr || request.outputSize < path.size() + 1) {
+            return kErrorInsufficientBuffer;
+        }
+        std::memcpy(request.output, path.c_str(), path.size() + 1);
+        request.returned = static_cast<uint32_t>(path.size() + 1);
+        return 0;
+    });
+}
+
+MachineBuilder& MachineBuilder::CardVxd(int display, const std::string& name) {
+    cardVxds_.emplace_back(display, name);
+    return *this;
+}
+
 Machine& MachineBuilder::Install() {
     for (DisplayLayout& layout : displays_) {
         machine_->Displays().Add(std::move(layout), machine_->Version(), machine_->Registry());
@@ -181,8 +281,12 @@ Machine& MachineBuilder::Install() {
             .Display(fault.display)
             ->FailEscape(fault.function, fault.unit, fault.status);
     }
+    for (const auto& [display, name] : cardVxds_) {
+        LayOutCardVxd(display, name);
+    }
     displays_.clear();
     escapeFaults_.clear();
+    cardVxds_.clear();
     return Machine::Install(std::move(machine_));
 }
 

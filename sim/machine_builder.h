@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,18 @@
 #include "sim/service_table.h"
 
 namespace sim {
+
+// One device as the 9x configuration manager lists it (see MachineBuilder::ConfigManagerEntry).
+struct ConfigManagerDevice {
+    std::string entry = "0001";
+    uint32_t problem = 0;
+    std::string hardwareKey = "PCI\\VEN_1A5E&DEV_0107\\000800";
+    std::string deviceClass = "Display";
+    std::string driver = "Display\\0000";
+    bool defaultKey = true;
+    std::optional<std::string> mfg = "Zorvane";
+    std::optional<std::string> cardvdd = "ZVMINI.VXD";
+};
 
 class MachineBuilder {
 public:
@@ -19,6 +32,11 @@ public:
     // The 9x line (4.10.1998, "Windows 98") and the NT line at a given version.
     MachineBuilder& Windows9x(uint32_t minor = 10, uint32_t build = 1998);
     MachineBuilder& WindowsNt(uint32_t major = 5, uint32_t minor = 0, uint32_t build = 2195);
+    // A platform release of each platform class: 0 (the 16-bit host's 32-bit extension, 3.10),
+    // 1000 (9x 4.0.950), 1001 (9x 4.0.1111), 1002 (9x 4.10.1998), 2000 (NT 3.51.1057),
+    // 2001 (NT 4.0.1381, Service Pack 6), 2002 (NT 5.0.2195) and 2003 (NT 5.1.2600, which the
+    // basic classification also counts as 2002).
+    MachineBuilder& PlatformClass(int code);
 
     // Registry content, by full key path ("HKEY_LOCAL_MACHINE\Software\X").
     MachineBuilder& Key(const std::string& path);
@@ -70,10 +88,25 @@ public:
     // A device opened by CreateFileA("\\.\NAME") that answers DeviceIoControl with the handler.
     MachineBuilder& Device(const std::string& name, IoHandler handler);
 
+    // The 9x configuration manager's view of one device: HKEY_DYN_DATA\Config Manager\Enum\<entry>
+    // with "Problem" and "HardWareKey"; HKEY_LOCAL_MACHINE\Enum\<hardware key> with "Class" and
+    // "Driver"; and, unless defaultKey is false, the driver's
+    // HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\Class\<driver>\Default with "Mfg"
+    // and "cardvdd" where given. ConfigManager() alone makes the Enum key without entries.
+    MachineBuilder& ConfigManager();
+    MachineBuilder& ConfigManagerEntry(const ConfigManagerDevice& device);
+    // The card's virtual device driver for display n on the 9x line: a configuration-manager
+    // entry for the display adapter whose driver is display n's driver key (below
+    // "...\Services\Class"), with "Mfg" "Zorvane" and "cardvdd" the name, and the device "\\.\name"
+    // that answers I/O control 2 with display n's driver key path. Laid out at Install.
+    MachineBuilder& CardVxd(int display = 1, const std::string& name = "ZVMINI.VXD");
+
     // Installs the machine and returns it; the builder is spent afterwards.
     Machine& Install();
 
 private:
+    void LayOutCardVxd(int display, const std::string& name);
+
     struct EscapeFault {
         int display;
         uint32_t function, unit, status;
@@ -81,6 +114,7 @@ private:
     std::unique_ptr<Machine> machine_;
     std::vector<DisplayLayout> displays_;
     std::vector<EscapeFault> escapeFaults_;
+    std::vector<std::pair<int, std::string>> cardVxds_;
 };
 
 } // namespace sim

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <strings.h>
 #include <unordered_map>
 
 #include "platform/host/immortal.h"
@@ -60,10 +61,15 @@ bool Holds(const DEVMODEA& mode, size_t end) {
 
 } // namespace
 
-HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR, LPCSTR, const DEVMODEA*) {
+HDC WINAPI CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const DEVMODEA*) {
+    // The display is named by the driver argument; with "DISPLAY" (or none) a device name
+    // chooses a display of its own.
+    const char* name = driver;
+    if (device != nullptr && (driver == nullptr || strcasecmp(driver, "DISPLAY") == 0)) {
+        name = device;
+    }
     sim::Machine& machine = sim::Machine::Current();
-    std::shared_ptr<sim::DisplayDriver> display =
-        machine.Displays().Find(driver, machine.Version());
+    std::shared_ptr<sim::DisplayDriver> display = machine.Displays().Find(name, machine.Version());
     if (!display) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -112,9 +118,13 @@ BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNumber, LPDEVMODEA
         return FALSE;
     }
     sim::Machine& machine = sim::Machine::Current();
-    std::shared_ptr<sim::DisplayDriver> display =
-        deviceName == nullptr ? machine.Displays().Primary()
-                              : machine.Displays().Find(deviceName, machine.Version());
+    // The 9x line takes no device name here.
+    std::shared_ptr<sim::DisplayDriver> display;
+    if (deviceName == nullptr) {
+        display = machine.Displays().Primary();
+    } else if (machine.Version().platformId != sim::kPlatform9x) {
+        display = machine.Displays().Find(deviceName, machine.Version());
+    }
     if (!display) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

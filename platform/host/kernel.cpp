@@ -81,11 +81,14 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA)) {
+    const sim::PlatformVersion& version = sim::Machine::Current().Version();
+    // The extended record is known to the NT line only.
+    bool extended = info->dwOSVersionInfoSize == sizeof(OSVERSIONINFOEXA) &&
+                    version.platformId == VER_PLATFORM_WIN32_NT;
+    if (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA) && !extended) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    const sim::PlatformVersion& version = sim::Machine::Current().Version();
     info->dwMajorVersion = version.major;
     info->dwMinorVersion = version.minor;
     info->dwPlatformId = version.platformId;
@@ -96,6 +99,14 @@ BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {
                               : version.build;
     std::memset(info->szCSDVersion, 0, sizeof info->szCSDVersion);
     std::strncpy(info->szCSDVersion, version.servicePack.c_str(), sizeof info->szCSDVersion - 1);
+    if (extended) {
+        auto* ex = reinterpret_cast<OSVERSIONINFOEXA*>(info);
+        ex->wServicePackMajor = static_cast<WORD>(version.servicePackMajor);
+        ex->wServicePackMinor = static_cast<WORD>(version.servicePackMinor);
+        ex->wSuiteMask = 0;
+        ex->wProductType = static_cast<BYTE>(version.productType);
+        ex->wReserved = 0;
+    }
     return TRUE;
 }
 

@@ -37,8 +37,7 @@ TEST_F(PlatformProbesSimTest, ClassifiesEveryPlatformVersion) {
     for (const ClassCase& c : cases) {
         sim::MachineBuilder().Version(c.version).Install();
         SCOPED_TRACE(std::to_string(c.version.platformId) + " " + std::to_string(c.version.major) +
-                     "." + std::to_string(c.version.minor) + "." +
-                     std::to_string(c.version.build));
+                     "." + std::to_string(c.version.minor) + "." + std::to_string(c.version.build));
         EXPECT_EQ(GetOsClass(), c.osClass);
         EXPECT_EQ(GetOsClassEx(), c.osClassEx);
     }
@@ -50,10 +49,8 @@ TEST_F(PlatformProbesSimTest, NumberedDisplayNamesOnlyOnTheNumberingClasses) {
         bool numbered;
     };
     const NameCase cases[] = {
-        {{sim::kPlatformNt, 5, 0, 2195, ""}, true},
-        {{sim::kPlatformNt, 5, 1, 2600, ""}, true},
-        {{sim::kPlatform9x, 4, 10, 1998, ""}, true},
-        {{sim::kPlatformNt, 4, 0, 1381, ""}, false},
+        {{sim::kPlatformNt, 5, 0, 2195, ""}, true},  {{sim::kPlatformNt, 5, 1, 2600, ""}, true},
+        {{sim::kPlatform9x, 4, 10, 1998, ""}, true}, {{sim::kPlatformNt, 4, 0, 1381, ""}, false},
         {{sim::kPlatform9x, 4, 0, 950, ""}, false},
     };
     for (const NameCase& c : cases) {
@@ -73,8 +70,7 @@ TEST_F(PlatformProbesSimTest, NumberedDisplayNamesOnlyOnTheNumberingClasses) {
 
 TEST_F(PlatformProbesSimTest, DisplayNameHoldsTheLargestNumbers) {
     sim::MachineBuilder().WindowsNt(5, 0).Install();
-    EXPECT_STREQ(DisplayDeviceName(65535, -2147483647 - 1),
-                 "\\\\.\\Display65535\\Unit-2147483648");
+    EXPECT_STREQ(DisplayDeviceName(65535, -2147483647 - 1), "\\\\.\\Display65535\\Unit-2147483648");
 }
 
 TEST_F(PlatformProbesSimTest, ConfigManagerIsLookedForOffTheNtFourAndFiveClasses) {

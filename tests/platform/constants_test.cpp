@@ -3,6 +3,8 @@
 // must carry the platform's own.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include "include/zvcodes.h"
 #include "platform/win32.h"
 
@@ -58,6 +60,38 @@ TEST(ConstantsTest, RegistryRootsAndValueTypes) {
     EXPECT_EQ(REG_DWORD, 4);
     EXPECT_EQ(KEY_READ, 0x20019);
     EXPECT_EQ(KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, 0x2001f);
+}
+
+TEST(ConstantsTest, DisplayAndDeviceCallsShareThePlatformsValuesAndLayouts) {
+    EXPECT_EQ(DM_BITSPERPEL, 0x00040000);
+    EXPECT_EQ(DM_PELSWIDTH, 0x00080000);
+    EXPECT_EQ(DM_PELSHEIGHT, 0x00100000);
+    EXPECT_EQ(DM_DISPLAYFLAGS, 0x00200000);
+    EXPECT_EQ(DM_DISPLAYFREQUENCY, 0x00400000);
+    EXPECT_EQ(ENUM_CURRENT_SETTINGS, 0xFFFFFFFFu);
+    EXPECT_EQ(ENUM_REGISTRY_SETTINGS, 0xFFFFFFFEu);
+    EXPECT_EQ(CDS_UPDATEREGISTRY, 1);
+    EXPECT_EQ(CDS_TEST, 2);
+    EXPECT_EQ(DISP_CHANGE_SUCCESSFUL, 0);
+    EXPECT_EQ(DISP_CHANGE_RESTART, 1);
+    EXPECT_EQ(DISP_CHANGE_FAILED, -1);
+    EXPECT_EQ(DISP_CHANGE_BADMODE, -2);
+    EXPECT_EQ(DISP_CHANGE_BADFLAGS, -4);
+    EXPECT_EQ(QUERYESCSUPPORT, 8);
+    EXPECT_EQ(FILE_FLAG_DELETE_ON_CLOSE, 0x04000000);
+    EXPECT_EQ(ERROR_INVALID_FUNCTION, 1);
+    EXPECT_EQ(VER_NT_WORKSTATION, 1);
+    // The mode record up to its display frequency is what the system sends (148 bytes).
+    EXPECT_EQ(sizeof(DEVMODEA), 156u);
+    EXPECT_EQ(offsetof(DEVMODEA, dmSize), 36u);
+    EXPECT_EQ(offsetof(DEVMODEA, dmFields), 40u);
+    EXPECT_EQ(offsetof(DEVMODEA, dmBitsPerPel), 104u);
+    EXPECT_EQ(offsetof(DEVMODEA, dmPelsWidth), 108u);
+    EXPECT_EQ(offsetof(DEVMODEA, dmPelsHeight), 112u);
+    EXPECT_EQ(offsetof(DEVMODEA, dmDisplayFrequency), 120u);
+    EXPECT_EQ(sizeof(OSVERSIONINFOEXA), 156u);
+    EXPECT_EQ(offsetof(OSVERSIONINFOEXA, wServicePackMajor), 148u);
+    EXPECT_EQ(offsetof(OSVERSIONINFOEXA, wProductType), 154u);
 }
 
 } // namespace

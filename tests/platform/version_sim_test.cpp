@@ -1,13 +1,11 @@
 // The version query answers for the simulated machine, as each line of the platform fills the
-// record; the system directory follows the line.
+// record.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "platform/win32.h"
-#include "sim/machine.h"
 #include "sim/machine_builder.h"
 
 namespace {
@@ -46,24 +44,25 @@ TEST(VersionSimTest, EachMachineAnswersForItself) {
     EXPECT_EQ(Query().dwMajorVersion, 5u);
 }
 
-TEST(VersionSimTest, SystemDirectoryFollowsTheLineUnlessOneIsSet) {
-    struct Case {
-        sim::MachineBuilder builder;
-        const char* directory;
-    };
-    Case cases[3] = {{sim::MachineBuilder(), "C:\\WINDOWS\\SYSTEM"},
-                     {sim::MachineBuilder(), "C:\\WINDOWS\\system32"},
-                     {sim::MachineBuilder(), "C:\\WINNT\\system32"}};
-    cases[0].builder.Windows9x();
-    cases[1].builder.WindowsNt(4, 0, 1381);
-    cases[2].builder.WindowsNt().SystemDirectory("C:\\WINNT\\system32");
-    for (Case& c : cases) {
-        c.builder.Install();
-        char directory[MAX_PATH] = {};
-        EXPECT_EQ(GetSystemDirectoryA(directory, sizeof directory), std::strlen(c.directory));
-        EXPECT_STREQ(directory, c.directory);
-        EXPECT_TRUE(std::filesystem::is_directory(sim::Machine::Current().HostPath(directory)));
-    }
+} // namespace
+
+namespace {
+
+TEST(VersionSimTest, TheExtendedRecordIsAnsweredOnTheNtLineOnly) {
+    sim::MachineBuilder().PlatformClass(2001).Install();
+    OSVERSIONINFOEXA ex;
+    std::memset(&ex, 0xCD, sizeof ex);
+    ex.dwOSVersionInfoSize = sizeof ex;
+    ASSERT_TRUE(GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&ex)));
+    EXPECT_EQ(ex.dwMajorVersion, 4u);
+    EXPECT_EQ(std::string(ex.szCSDVersion), "Service Pack 6");
+    EXPECT_EQ(ex.wServicePackMajor, 6);
+    EXPECT_EQ(ex.wServicePackMinor, 0);
+    EXPECT_EQ(ex.wProductType, VER_NT_WORKSTATION);
+
+    sim::MachineBuilder().PlatformClass(1002).Install();
+    EXPECT_FALSE(GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&ex)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/card_vxd_channel.h"
 #include "objects/object_count.h"
 
 #ifndef _WIN32
@@ -55,6 +56,8 @@ void SystemTest::SetUp() {
 #ifndef _WIN32
     sim::MachineBuilder().Install();
 #endif
+    // The card's virtual device is opened again on the machine of this test.
+    CCardVxdChannel::CloseDevice();
     g_objectCount = 0;
     scratchKey_ = "Software\\tzrapi-tests\\" + TestName();
 #ifdef _WIN32

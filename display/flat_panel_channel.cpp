@@ -1,0 +1,3 @@
+#include "display/flat_panel_channel.h"
+
+CFlatPanelChannel::CFlatPanelChannel() : CAdjustableChannel(kUnitFlatPanel) {}
