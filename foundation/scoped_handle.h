@@ -91,9 +91,7 @@ template <typename T> struct TaskMemoryTraits {
     static Type Invalid() { return nullptr; }
     static void Close(Type memory) { CoTaskMemFree(memory); }
 };
-<<<<<<< HEAD
-template <typename T>
-using CTaskMemory = CScopedHandle<TaskMemoryTraits<T>>;
+template <typename T> using CTaskMemory = CScopedHandle<TaskMemoryTraits<T>>;
 
 // A handle of the service control manager or of one of its services.
 struct ServiceHandleTraits {
@@ -110,6 +108,3 @@ struct VirtualMemoryTraits {
     static void Close(Type block) { VirtualFree(block, 0, MEM_RELEASE); }
 };
 using CVirtualMemory = CScopedHandle<VirtualMemoryTraits>;
-=======
-template <typename T> using CTaskMemory = CScopedHandle<TaskMemoryTraits<T>>;
->>>>>>> channel
