@@ -53,7 +53,7 @@ public:
     // The PCI helper driver of the NT line and the machine's PCI devices it lists.
     PciHelperDriver& PciHelper() { return pciHelper_; }
     // The configuration-manager helper of the 9x line.
-    ConfigManagerHelper& ConfigManager() { return configManager_; }
+    ConfigManagerHelper& PnpHelper() { return pnpHelper_; }
     // The clock behind Sleep, timeGetTime and GetTickCount.
     VirtualClock& Clock() { return clock_; }
     // The texts written with OutputDebugStringA.
@@ -98,7 +98,7 @@ private:
     std::unique_ptr<RegistryStore> registry_;
     std::unique_ptr<ServiceTable> services_;
     PciHelperDriver pciHelper_;
-    ConfigManagerHelper configManager_;
+    ConfigManagerHelper pnpHelper_;
     std::string systemDirectory_; // empty: the platform line's own
     uint64_t virtualMemoryLimit_ = UINT64_MAX;
     PlatformVersion version_;

@@ -122,16 +122,16 @@ MachineBuilder& MachineBuilder::PciHelper() {
     return File(machine_->PciHelperImage(), "simulated PCI helper driver");
 }
 
-MachineBuilder& MachineBuilder::ConfigManager() {
+MachineBuilder& MachineBuilder::PnpHelper() {
     Machine* machine = machine_.get();
     return Device(ConfigManagerHelper::kDeviceName, [machine](IoRequest& request) {
-        return machine->ConfigManager().Answer(request);
+        return machine->PnpHelper().Answer(request);
     });
 }
 
-MachineBuilder& MachineBuilder::ConfigRecord(uint32_t value,
-                                             const ConfigManagerHelper::Record& record) {
-    machine_->ConfigManager().SetRecord(value, record);
+MachineBuilder& MachineBuilder::PnpRecord(uint32_t value,
+                                          const ConfigManagerHelper::Record& record) {
+    machine_->PnpHelper().SetRecord(value, record);
     return *this;
 }
 

@@ -60,8 +60,8 @@ public:
     MachineBuilder& PciHelper();
     // The configuration-manager helper ("\\.\tzrpnp.vxd"), and the record it answers for a
     // value.
-    MachineBuilder& ConfigManager();
-    MachineBuilder& ConfigRecord(uint32_t value, const ConfigManagerHelper::Record& record);
+    MachineBuilder& PnpHelper();
+    MachineBuilder& PnpRecord(uint32_t value, const ConfigManagerHelper::Record& record);
     // An installed service, stopped.
     MachineBuilder& Service(const ServiceConfig& config);
     // A fault on a service call (ServiceTable::Fail).

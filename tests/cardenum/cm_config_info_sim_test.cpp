@@ -28,17 +28,17 @@ TEST(CmConfigInfoSimTest, AnswersByPlatformLineAndHelper) {
         Buffer buffer;
     } cases[] = {
         {"9x, the helper knows the device",
-         [](sim::MachineBuilder& b) { b.Windows9x().ConfigManager().ConfigRecord(7, SampleRecord()); },
+         [](sim::MachineBuilder& b) { b.Windows9x().PnpHelper().PnpRecord(7, SampleRecord()); },
          7, ZV_CM_ANSWERED, Buffer::Record},
         {"9x, the helper knows no such device",
-         [](sim::MachineBuilder& b) { b.Windows9x().ConfigManager().ConfigRecord(7, SampleRecord()); },
+         [](sim::MachineBuilder& b) { b.Windows9x().PnpHelper().PnpRecord(7, SampleRecord()); },
          8, ZV_CM_REQUEST_FAILED, Buffer::Zero},
         {"9x without the helper", [](sim::MachineBuilder& b) { b.Windows9x(); }, 7,
          ZV_CM_NO_HELPER, Buffer::Untouched},
         {"NT 3 does not count as the NT line here", [](sim::MachineBuilder& b) { b.WindowsNt(3, 51, 1057); },
          7, ZV_CM_NO_HELPER, Buffer::Untouched},
         {"NT 4, even with a helper",
-         [](sim::MachineBuilder& b) { b.WindowsNt(4, 0, 1381).ConfigManager().ConfigRecord(7, SampleRecord()); },
+         [](sim::MachineBuilder& b) { b.WindowsNt(4, 0, 1381).PnpHelper().PnpRecord(7, SampleRecord()); },
          7, ZV_CM_NOT_AVAILABLE, Buffer::Untouched},
         {"NT 5", [](sim::MachineBuilder& b) { b.WindowsNt(5, 1, 2600); }, 7, ZV_CM_NOT_AVAILABLE,
          Buffer::Untouched},
@@ -64,7 +64,7 @@ TEST(CmConfigInfoSimTest, AnswersByPlatformLineAndHelper) {
 }
 
 TEST(CmConfigInfoSimTest, NullBufferIsRefusedWithoutAsking) {
-    sim::MachineBuilder().Windows9x().ConfigManager().ConfigRecord(7, SampleRecord()).Install();
+    sim::MachineBuilder().Windows9x().PnpHelper().PnpRecord(7, SampleRecord()).Install();
     EXPECT_EQ(ZVGetCMConfigInfo(7, nullptr), ZV_CM_REQUEST_FAILED);
     EXPECT_EQ(sim::Machine::Current().Devices().Find("tzrpnp.vxd")->opens, 0u);
 }
