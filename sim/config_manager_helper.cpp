@@ -2,32 +2,26 @@
 
 #include <cstring>
 
+#include "sim/platform_errors.h"
+
 namespace sim {
-namespace {
-
-constexpr uint32_t kInvalidFunction = 1;
-constexpr uint32_t kGenFailure = 31;
-constexpr uint32_t kInvalidParameter = 87;
-constexpr uint32_t kInsufficientBuffer = 122;
-
-} // namespace
 
 uint32_t ConfigManagerHelper::Answer(IoRequest& request) const {
     request.returned = 0;
     if (request.code != kConfigCode) {
-        return kInvalidFunction;
+        return error::kInvalidFunction;
     }
     if (request.input == nullptr || request.inputSize < sizeof(uint32_t)) {
-        return kInvalidParameter;
+        return error::kInvalidParameter;
     }
     if (request.output == nullptr || request.outputSize < kRecordSize) {
-        return kInsufficientBuffer;
+        return error::kInsufficientBuffer;
     }
     uint32_t value = 0;
     std::memcpy(&value, request.input, sizeof value);
     auto found = records_.find(value);
     if (found == records_.end()) {
-        return kGenFailure; // the configuration manager knows no such device
+        return error::kGenFailure; // the configuration manager knows no such device
     }
     std::memcpy(request.output, found->second.data(), kRecordSize);
     request.returned = kRecordSize;

@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sim/platform_errors.h"
+
 namespace sim {
-namespace {
-
-constexpr uint32_t kInvalidFunction = 1;
-constexpr uint32_t kInsufficientBuffer = 122;
-
-} // namespace
 
 uint32_t PciHelperDriver::Answer(IoRequest& request) {
     request.returned = 0;
@@ -22,7 +18,7 @@ uint32_t PciHelperDriver::Answer(IoRequest& request) {
     }
     if (code == kCountCode) {
         if (out == nullptr || outSize < sizeof(uint32_t)) {
-            return kInsufficientBuffer;
+            return error::kInsufficientBuffer;
         }
         uint32_t count = static_cast<uint32_t>(devices_.size());
         std::memcpy(out, &count, sizeof count);
@@ -51,7 +47,7 @@ uint32_t PciHelperDriver::Answer(IoRequest& request) {
         request.returned = static_cast<uint32_t>(count * sizeof(PciHelperRecord));
         return 0;
     }
-    return kInvalidFunction;
+    return error::kInvalidFunction;
 }
 
 } // namespace sim

@@ -7,8 +7,6 @@
 namespace sim {
 namespace {
 
-constexpr uint32_t kRpcServerUnavailable = 1722;
-
 // Access rights of service handles, and how the generic rights map onto them.
 constexpr uint32_t kServiceStart = 0x0010;
 constexpr uint32_t kServiceStop = 0x0020;
@@ -83,6 +81,17 @@ uint32_t ServiceTable::Injected(ServiceCall call) {
     return found->second.error;
 }
 
+uint32_t ServiceTable::Enter(ServiceCall call, uintptr_t handle, uint32_t right, Handle** held) {
+    if (uint32_t error = Injected(call)) {
+        return error;
+    }
+    *held = FindService(handle);
+    if (*held == nullptr) {
+        return error::kInvalidHandle;
+    }
+    return ((*held)->access & right) ? 0 : error::kAccessDenied;
+}
+
 ServiceTable::Handle* ServiceTable::FindManager(uintptr_t handle) {
     auto found = handles_.find(handle);
     return found == handles_.end() || found->second.service ? nullptr : &found->second;
@@ -124,10 +133,10 @@ uint32_t ServiceTable::OpenManager(const char* machineName, const char* database
         return error;
     }
     if (machineName != nullptr && machineName[0] != '\0') {
-        return kRpcServerUnavailable; // the machine reaches no other machine
+        return error::kRpcServerUnavailable; // the machine reaches no other machine
     }
     if (database != nullptr && strcasecmp(database, "ServicesActive") != 0) {
-        return service_error::kDatabaseDoesNotExist;
+        return error::kDatabaseDoesNotExist;
     }
     if (access & kGenericAll) {
         access |= kManagerAllAccess;
@@ -144,28 +153,28 @@ uint32_t ServiceTable::Create(uintptr_t manager, const ServiceConfig& config, ui
     }
     Handle* owner = FindManager(manager);
     if (owner == nullptr) {
-        return service_error::kInvalidHandle;
+        return error::kInvalidHandle;
     }
     if (!(owner->access & kManagerCreateService)) {
-        return service_error::kAccessDenied;
+        return error::kAccessDenied;
     }
     if (!ValidName(config.name.c_str()) || config.displayName.size() > kMaxNameLength) {
-        return service_error::kInvalidName;
+        return error::kInvalidName;
     }
     bool driver = IsDriver(config.type);
     if (!ValidType(config.type) || config.startType > kStartDisabled ||
         (!driver && config.startType < kStartAuto) || config.errorControl > 3 || config.imagePath.empty()) {
-        return service_error::kInvalidParameter;
+        return error::kInvalidParameter;
     }
     if (std::shared_ptr<Service> existing = Find(config.name)) {
-        return existing->markedForDelete ? service_error::kMarkedForDelete
-                                         : service_error::kExists;
+        return existing->markedForDelete ? error::kServiceMarkedForDelete
+                                         : error::kServiceExists;
     }
     std::string display = config.displayName.empty() ? config.name : config.displayName;
     for (const std::shared_ptr<Service>& other : services_) {
         if (SameName(other->config.displayName, display) ||
             SameName(other->config.name, display)) {
-            return service_error::kDuplicateName;
+            return error::kDuplicateServiceName;
         }
     }
     auto service = std::make_shared<Service>();
@@ -183,15 +192,15 @@ uint32_t ServiceTable::Open(uintptr_t manager, const char* name, uint32_t access
         return error;
     }
     if (FindManager(manager) == nullptr) {
-        return service_error::kInvalidHandle;
+        return error::kInvalidHandle;
     }
     if (!ValidName(name)) {
-        return service_error::kInvalidName;
+        return error::kInvalidName;
     }
     // A service marked for deletion can still be opened until it is gone.
     std::shared_ptr<Service> service = Find(name);
     if (!service) {
-        return service_error::kDoesNotExist;
+        return error::kServiceDoesNotExist;
     }
     *handle = AddHandle(ServiceAccess(access), service);
     return 0;
@@ -199,29 +208,23 @@ uint32_t ServiceTable::Open(uintptr_t manager, const char* name, uint32_t access
 
 uint32_t ServiceTable::Start(uintptr_t handle) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (uint32_t error = Injected(ServiceCall::Start)) {
+    Handle* held = nullptr;
+    if (uint32_t error = Enter(ServiceCall::Start, handle, kServiceStart, &held)) {
         return error;
-    }
-    Handle* held = FindService(handle);
-    if (held == nullptr) {
-        return service_error::kInvalidHandle;
-    }
-    if (!(held->access & kServiceStart)) {
-        return service_error::kAccessDenied;
     }
     Service& service = *held->service;
     if (service.state == kStateRunning) {
-        return service_error::kAlreadyRunning;
+        return error::kServiceAlreadyRunning;
     }
     if (service.markedForDelete) {
-        return service_error::kMarkedForDelete;
+        return error::kServiceMarkedForDelete;
     }
     if (service.config.startType == kStartDisabled) {
-        return service_error::kServiceDisabled;
+        return error::kServiceDisabled;
     }
     if (!imageExists_(service.config.imagePath)) {
-        return IsDriver(service.config.type) ? service_error::kFileNotFound
-                                             : service_error::kPathNotFound;
+        return IsDriver(service.config.type) ? error::kFileNotFound
+                                             : error::kPathNotFound;
     }
     service.state = kStateRunning;
     if (observer_) {
@@ -232,13 +235,6 @@ uint32_t ServiceTable::Start(uintptr_t handle) {
 
 uint32_t ServiceTable::Control(uintptr_t handle, uint32_t control, ServiceStatusInfo* status) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (uint32_t error = Injected(ServiceCall::Control)) {
-        return error;
-    }
-    Handle* held = FindService(handle);
-    if (held == nullptr) {
-        return service_error::kInvalidHandle;
-    }
     uint32_t needed = 0;
     if (control == kControlStop) {
         needed = kServiceStop;
@@ -249,10 +245,11 @@ uint32_t ServiceTable::Control(uintptr_t handle, uint32_t control, ServiceStatus
     } else if (control >= 128 && control <= 255) {
         needed = kServiceUserDefinedControl;
     } else {
-        return service_error::kInvalidParameter;
+        return error::kInvalidParameter;
     }
-    if (!(held->access & needed)) {
-        return service_error::kAccessDenied;
+    Handle* held = nullptr;
+    if (uint32_t error = Enter(ServiceCall::Control, handle, needed, &held)) {
+        return error;
     }
     Service& service = *held->service;
     auto report = [&] {
@@ -264,7 +261,7 @@ uint32_t ServiceTable::Control(uintptr_t handle, uint32_t control, ServiceStatus
     };
     if (service.state != kStateRunning) {
         report();
-        return service_error::kNotActive;
+        return error::kServiceNotActive;
     }
     if (control == kControlStop) {
         service.state = kStateStopped;
@@ -273,7 +270,7 @@ uint32_t ServiceTable::Control(uintptr_t handle, uint32_t control, ServiceStatus
         }
     } else if (control != kControlInterrogate) {
         report();
-        return service_error::kInvalidServiceControl; // the services here accept only stop
+        return error::kInvalidServiceControl; // the services here accept only stop
     }
     report();
     return 0;
@@ -281,18 +278,12 @@ uint32_t ServiceTable::Control(uintptr_t handle, uint32_t control, ServiceStatus
 
 uint32_t ServiceTable::Delete(uintptr_t handle) {
     std::lock_guard<std::mutex> hold(lock_);
-    if (uint32_t error = Injected(ServiceCall::Delete)) {
+    Handle* held = nullptr;
+    if (uint32_t error = Enter(ServiceCall::Delete, handle, kDelete, &held)) {
         return error;
     }
-    Handle* held = FindService(handle);
-    if (held == nullptr) {
-        return service_error::kInvalidHandle;
-    }
-    if (!(held->access & kDelete)) {
-        return service_error::kAccessDenied;
-    }
     if (held->service->markedForDelete) {
-        return service_error::kMarkedForDelete;
+        return error::kServiceMarkedForDelete;
     }
     // The entry goes once the service is stopped and its last handle is closed.
     held->service->markedForDelete = true;
@@ -306,7 +297,7 @@ uint32_t ServiceTable::Close(uintptr_t handle) {
     }
     auto found = handles_.find(handle);
     if (found == handles_.end()) {
-        return service_error::kInvalidHandle;
+        return error::kInvalidHandle;
     }
     std::shared_ptr<Service> service = found->second.service;
     handles_.erase(found);

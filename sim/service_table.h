@@ -14,26 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace sim {
+#include "sim/platform_errors.h"
 
-// The platform's error codes the manager answers with.
-namespace service_error {
-constexpr uint32_t kFileNotFound = 2;
-constexpr uint32_t kPathNotFound = 3;
-constexpr uint32_t kAccessDenied = 5;
-constexpr uint32_t kInvalidHandle = 6;
-constexpr uint32_t kInvalidParameter = 87;
-constexpr uint32_t kInvalidName = 123;
-constexpr uint32_t kInvalidServiceControl = 1052;
-constexpr uint32_t kAlreadyRunning = 1056;
-constexpr uint32_t kServiceDisabled = 1058;
-constexpr uint32_t kDoesNotExist = 1060;
-constexpr uint32_t kNotActive = 1062;
-constexpr uint32_t kDatabaseDoesNotExist = 1065;
-constexpr uint32_t kMarkedForDelete = 1072;
-constexpr uint32_t kExists = 1073;
-constexpr uint32_t kDuplicateName = 1078;
-} // namespace service_error
+namespace sim {
 
 // Service types, start types, states and controls with the platform's values.
 constexpr uint32_t kServiceKernelDriver = 0x01;
@@ -126,6 +109,8 @@ private:
     };
 
     uint32_t Injected(ServiceCall call);
+    // What every call on a service handle checks first: a fault, the handle, the right.
+    uint32_t Enter(ServiceCall call, uintptr_t handle, uint32_t right, Handle** held);
     Handle* FindManager(uintptr_t handle);
     Handle* FindService(uintptr_t handle);
     std::shared_ptr<Service> Find(const std::string& name) const;
