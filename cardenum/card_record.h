@@ -5,12 +5,12 @@
 #include "platform/win32.h"
 
 struct CardRecord {
-    LONG instanceCount;     // 0 when read; the card enumeration counts matches in it
-    CHAR name[32];          // the card-list subkey name
-    CHAR vendorId[5];       // hexadecimal digits
-    CHAR deviceId[5];       // hexadecimal digits
-    CHAR manufacturer[64];  // "Mfg"
-    CHAR description[128];  // "DeviceDesc"
+    LONG instanceCount;    // 0 when read; the card enumeration counts matches in it
+    CHAR name[32];         // the card-list subkey name
+    CHAR vendorId[5];      // hexadecimal digits
+    CHAR deviceId[5];      // hexadecimal digits
+    CHAR manufacturer[64]; // "Mfg"
+    CHAR description[128]; // "DeviceDesc"
     BYTE unused[2];
 };
 TZR_RECORD_SIZE(CardRecord, 240);

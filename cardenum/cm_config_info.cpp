@@ -33,8 +33,8 @@ WORD WINAPI ZVGetCMConfigInfo(DWORD value, LPVOID config) {
     if (config == nullptr) {
         return ZV_CM_REQUEST_FAILED;
     }
-    CFileHandle helper(CreateFileA(deviceName, 0, 0, nullptr, OPEN_EXISTING,
-                                   FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    CFileHandle helper(
+        CreateFileA(deviceName, 0, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (!helper.IsValid()) {
         return ZV_CM_NO_HELPER;
     }

@@ -5,10 +5,10 @@
 const char kHelperServiceName[] = "TZRPCI0";
 
 bool InstallHelperService(SC_HANDLE manager, LPCSTR imagePath) {
-    CServiceHandle service(CreateServiceA(
-        manager, kHelperServiceName, kHelperServiceName, SERVICE_ALL_ACCESS,
-        SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, imagePath, nullptr,
-        nullptr, nullptr, nullptr, nullptr));
+    CServiceHandle service(CreateServiceA(manager, kHelperServiceName, kHelperServiceName,
+                                          SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER,
+                                          SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL, imagePath,
+                                          nullptr, nullptr, nullptr, nullptr, nullptr));
     return service.IsValid();
 }
 

@@ -43,13 +43,12 @@ Machine::Machine()
     std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "WINDOWS");
     std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "TEMP");
     std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "WINDOWS" / "SYSTEM");
-    std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "WINDOWS" /
-                                        "system32");
+    std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "WINDOWS" / "system32");
     // A service's image is a file on the machine's drive.
     services_->SetImageCheck([this](const std::string& image) {
-        bool onDrive = (image.size() >= 2 && (image[0] == 'C' || image[0] == 'c') &&
-                        image[1] == ':') ||
-                       (!image.empty() && image[0] == '\\');
+        bool onDrive =
+            (image.size() >= 2 && (image[0] == 'C' || image[0] == 'c') && image[1] == ':') ||
+            (!image.empty() && image[0] == '\\');
         std::error_code error;
         return onDrive && std::filesystem::is_regular_file(HostPath(image.c_str()), error);
     });

@@ -124,9 +124,8 @@ MachineBuilder& MachineBuilder::PciHelper() {
 
 MachineBuilder& MachineBuilder::PnpHelper() {
     Machine* machine = machine_.get();
-    return Device(ConfigManagerHelper::kDeviceName, [machine](IoRequest& request) {
-        return machine->PnpHelper().Answer(request);
-    });
+    return Device(ConfigManagerHelper::kDeviceName,
+                  [machine](IoRequest& request) { return machine->PnpHelper().Answer(request); });
 }
 
 MachineBuilder& MachineBuilder::PnpRecord(uint32_t value,

@@ -1,7 +1,8 @@
 // The PCI helper driver of the NT line ("tzrpci.sys"). The machine carries it when its image
-// is on the drive (Machine::PciHelperImage). While a kernel-driver service with that image runs, its device "\\.\TZRPCI0" opens and answers two I/O controls: 0x222004 with the
-// number of the machine's PCI devices (4 bytes) and 0x222008 with one 52-byte record per
-// device, as many whole records as the output buffer holds.
+// is on the drive (Machine::PciHelperImage). While a kernel-driver service with that image runs,
+// its device "\\.\TZRPCI0" opens and answers two I/O controls: 0x222004 with the number of the
+// machine's PCI devices (4 bytes) and 0x222008 with one 52-byte record per device, as many whole
+// records as the output buffer holds.
 #pragma once
 
 #include <cstddef>

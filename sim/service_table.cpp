@@ -126,8 +126,8 @@ void ServiceTable::RemoveIfGone(const std::shared_ptr<Service>& service) {
     }
 }
 
-uint32_t ServiceTable::OpenManager(const char* machineName, const char* database,
-                                   uint32_t access, uintptr_t* handle) {
+uint32_t ServiceTable::OpenManager(const char* machineName, const char* database, uint32_t access,
+                                   uintptr_t* handle) {
     std::lock_guard<std::mutex> hold(lock_);
     if (uint32_t error = Injected(ServiceCall::OpenManager)) {
         return error;
@@ -163,17 +163,16 @@ uint32_t ServiceTable::Create(uintptr_t manager, const ServiceConfig& config, ui
     }
     bool driver = IsDriver(config.type);
     if (!ValidType(config.type) || config.startType > kStartDisabled ||
-        (!driver && config.startType < kStartAuto) || config.errorControl > 3 || config.imagePath.empty()) {
+        (!driver && config.startType < kStartAuto) || config.errorControl > 3 ||
+        config.imagePath.empty()) {
         return error::kInvalidParameter;
     }
     if (std::shared_ptr<Service> existing = Find(config.name)) {
-        return existing->markedForDelete ? error::kServiceMarkedForDelete
-                                         : error::kServiceExists;
+        return existing->markedForDelete ? error::kServiceMarkedForDelete : error::kServiceExists;
     }
     std::string display = config.displayName.empty() ? config.name : config.displayName;
     for (const std::shared_ptr<Service>& other : services_) {
-        if (SameName(other->config.displayName, display) ||
-            SameName(other->config.name, display)) {
+        if (SameName(other->config.displayName, display) || SameName(other->config.name, display)) {
             return error::kDuplicateServiceName;
         }
     }
@@ -223,8 +222,7 @@ uint32_t ServiceTable::Start(uintptr_t handle) {
         return error::kServiceDisabled;
     }
     if (!imageExists_(service.config.imagePath)) {
-        return IsDriver(service.config.type) ? error::kFileNotFound
-                                             : error::kPathNotFound;
+        return IsDriver(service.config.type) ? error::kFileNotFound : error::kPathNotFound;
     }
     service.state = kStateRunning;
     if (observer_) {

@@ -76,7 +76,8 @@ public:
     void SetImageCheck(std::function<bool(const std::string& imagePath)> exists);
     // Told of each start and stop of a service, with the table's lock held: it must not call
     // back into the table.
-    void SetStateObserver(std::function<void(const ServiceConfig& config, uint32_t state)> observer);
+    void
+    SetStateObserver(std::function<void(const ServiceConfig& config, uint32_t state)> observer);
 
     // For builders and tests: an installed service (stopped), whether a service is in the
     // table, its configuration and state, and how many handles are open on the manager.

@@ -93,8 +93,8 @@ LPVOID WINAPI VirtualAlloc(LPVOID address, SIZE_T size, DWORD allocationType, DW
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }
     int blockProt = (allocationType & MEM_COMMIT) ? prot : PROT_NONE;
-    void* block = mmap(nullptr, length, blockProt, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1,
-                       0);
+    void* block =
+        mmap(nullptr, length, blockProt, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (block == MAP_FAILED) {
         return Fail(ERROR_NOT_ENOUGH_MEMORY);
     }

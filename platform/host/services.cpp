@@ -75,8 +75,7 @@ BOOL WINAPI ControlService(SC_HANDLE service, DWORD control, LPSERVICE_STATUS st
     }
     sim::ServiceStatusInfo info;
     uint32_t error = Table().Control(Value(service), control, &info);
-    if (error == 0 || error == ERROR_INVALID_SERVICE_CONTROL ||
-        error == ERROR_SERVICE_NOT_ACTIVE) {
+    if (error == 0 || error == ERROR_INVALID_SERVICE_CONTROL || error == ERROR_SERVICE_NOT_ACTIVE) {
         std::memset(status, 0, sizeof *status);
         status->dwServiceType = info.type;
         status->dwCurrentState = info.state;

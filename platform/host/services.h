@@ -71,8 +71,7 @@ struct SERVICE_STATUS {
 };
 typedef SERVICE_STATUS* LPSERVICE_STATUS;
 
-TZR_HOST_API SC_HANDLE WINAPI OpenSCManagerA(LPCSTR machineName, LPCSTR databaseName,
-                                             DWORD access);
+TZR_HOST_API SC_HANDLE WINAPI OpenSCManagerA(LPCSTR machineName, LPCSTR databaseName, DWORD access);
 TZR_HOST_API SC_HANDLE WINAPI CreateServiceA(SC_HANDLE manager, LPCSTR serviceName,
                                              LPCSTR displayName, DWORD access, DWORD serviceType,
                                              DWORD startType, DWORD errorControl,
@@ -80,9 +79,7 @@ TZR_HOST_API SC_HANDLE WINAPI CreateServiceA(SC_HANDLE manager, LPCSTR serviceNa
                                              LPDWORD tagId, LPCSTR dependencies,
                                              LPCSTR serviceStartName, LPCSTR password);
 TZR_HOST_API SC_HANDLE WINAPI OpenServiceA(SC_HANDLE manager, LPCSTR serviceName, DWORD access);
-TZR_HOST_API BOOL WINAPI StartServiceA(SC_HANDLE service, DWORD argumentCount,
-                                       LPCSTR* arguments);
-TZR_HOST_API BOOL WINAPI ControlService(SC_HANDLE service, DWORD control,
-                                        LPSERVICE_STATUS status);
+TZR_HOST_API BOOL WINAPI StartServiceA(SC_HANDLE service, DWORD argumentCount, LPCSTR* arguments);
+TZR_HOST_API BOOL WINAPI ControlService(SC_HANDLE service, DWORD control, LPSERVICE_STATUS status);
 TZR_HOST_API BOOL WINAPI DeleteService(SC_HANDLE service);
 TZR_HOST_API BOOL WINAPI CloseServiceHandle(SC_HANDLE handle);

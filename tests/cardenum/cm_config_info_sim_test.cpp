@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "include/tzrapi.h"
 #include "sim/machine_builder.h"
@@ -28,17 +29,27 @@ TEST(CmConfigInfoSimTest, AnswersByPlatformLineAndHelper) {
         Buffer buffer;
     } cases[] = {
         {"9x, the helper knows the device",
-         [](sim::MachineBuilder& b) { b.Windows9x().PnpHelper().PnpRecord(7, SampleRecord()); },
-         7, ZV_CM_ANSWERED, Buffer::Record},
+         [](sim::MachineBuilder& b) { b.Windows9x().PnpHelper().PnpRecord(7, SampleRecord()); }, 7,
+         ZV_CM_ANSWERED, Buffer::Record},
         {"9x, the helper knows no such device",
-         [](sim::MachineBuilder& b) { b.Windows9x().PnpHelper().PnpRecord(7, SampleRecord()); },
-         8, ZV_CM_REQUEST_FAILED, Buffer::Zero},
-        {"9x without the helper", [](sim::MachineBuilder& b) { b.Windows9x(); }, 7,
-         ZV_CM_NO_HELPER, Buffer::Untouched},
-        {"NT 3 does not count as the NT line here", [](sim::MachineBuilder& b) { b.WindowsNt(3, 51, 1057); },
+         [](sim::MachineBuilder& b) { b.Windows9x().PnpHelper().PnpRecord(7, SampleRecord()); }, 8,
+         ZV_CM_REQUEST_FAILED, Buffer::Zero},
+        {"9x without the helper", [](sim::MachineBuilder& b) { b.Windows9x(); }, 7, ZV_CM_NO_HELPER,
+         Buffer::Untouched},
+        {"9x, a system directory longer than its buffer",
+         [](sim::MachineBuilder& b) {
+             b.Windows9x().SystemDirectory("C:\\" + std::string(130, 'S') + "\\" +
+                                           std::string(130, 'T'));
+             b.PnpHelper().PnpRecord(7, SampleRecord());
+         },
          7, ZV_CM_NO_HELPER, Buffer::Untouched},
+        {"NT 3 does not count as the NT line here",
+         [](sim::MachineBuilder& b) { b.WindowsNt(3, 51, 1057); }, 7, ZV_CM_NO_HELPER,
+         Buffer::Untouched},
         {"NT 4, even with a helper",
-         [](sim::MachineBuilder& b) { b.WindowsNt(4, 0, 1381).PnpHelper().PnpRecord(7, SampleRecord()); },
+         [](sim::MachineBuilder& b) {
+             b.WindowsNt(4, 0, 1381).PnpHelper().PnpRecord(7, SampleRecord());
+         },
          7, ZV_CM_NOT_AVAILABLE, Buffer::Untouched},
         {"NT 5", [](sim::MachineBuilder& b) { b.WindowsNt(5, 1, 2600); }, 7, ZV_CM_NOT_AVAILABLE,
          Buffer::Untouched},

@@ -21,7 +21,8 @@ TEST(MemorySimTest, BlockBeyondTheMachinesLimitIsRefused) {
 // with ERROR_INVALID_ADDRESS; Wine answers ERROR_INVALID_PARAMETER.
 TEST(MemorySimTest, ReleaseOfNoBlocksBaseIsAnInvalidAddress) {
     sim::MachineBuilder().Install();
-    auto* block = static_cast<unsigned char*>(VirtualAlloc(nullptr, 8192, MEM_COMMIT, PAGE_READWRITE));
+    auto* block =
+        static_cast<unsigned char*>(VirtualAlloc(nullptr, 8192, MEM_COMMIT, PAGE_READWRITE));
     ASSERT_NE(block, nullptr);
     SetLastError(0);
     EXPECT_FALSE(VirtualFree(block + 4096, 0, MEM_RELEASE));

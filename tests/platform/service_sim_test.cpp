@@ -31,8 +31,7 @@ TEST(ServiceSimTest, ServiceStartsOnlyWhenItsImageIsOnTheMachine) {
     ASSERT_NE(manager, nullptr);
     SC_HANDLE present = CreateDriver(manager, "Here", "C:\\WINDOWS\\system32\\drivers\\here.sys");
     SC_HANDLE absent = CreateDriver(manager, "Gone", "C:\\WINDOWS\\system32\\drivers\\gone.sys");
-    SC_HANDLE program =
-        CreateDriver(manager, "Prog", "C:\\absent.exe", SERVICE_WIN32_OWN_PROCESS);
+    SC_HANDLE program = CreateDriver(manager, "Prog", "C:\\absent.exe", SERVICE_WIN32_OWN_PROCESS);
     ASSERT_TRUE(present && absent && program);
 
     EXPECT_EQ(StartError(absent), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
@@ -63,17 +62,15 @@ TEST(ServiceSimTest, ServiceStartsOnlyWhenItsImageIsOnTheMachine) {
 TEST(ServiceSimTest, DisplayNameInUseIsRefused) {
     sim::MachineBuilder().Install();
     SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    SC_HANDLE first = CreateServiceA(manager, "First", "Shown", SERVICE_ALL_ACCESS,
-                                     SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START,
-                                     SERVICE_ERROR_NORMAL, "C:\\x.sys", nullptr, nullptr,
-                                     nullptr, nullptr, nullptr);
+    SC_HANDLE first = CreateServiceA(
+        manager, "First", "Shown", SERVICE_ALL_ACCESS, SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START,
+        SERVICE_ERROR_NORMAL, "C:\\x.sys", nullptr, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(first, nullptr);
     for (const char* display : {"first", "SHOWN"}) {
         SetLastError(0);
         EXPECT_EQ(CreateServiceA(manager, "Second", display, SERVICE_ALL_ACCESS,
-                                 SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START,
-                                 SERVICE_ERROR_NORMAL, "C:\\x.sys", nullptr, nullptr, nullptr,
-                                 nullptr, nullptr),
+                                 SERVICE_KERNEL_DRIVER, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                                 "C:\\x.sys", nullptr, nullptr, nullptr, nullptr, nullptr),
                   nullptr);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DUPLICATE_SERVICE_NAME)) << display;
     }
@@ -123,23 +120,23 @@ TEST(ServiceSimTest, PciHelperDeviceIsThereWhileItsDriverRuns) {
     ASSERT_NE(device, INVALID_HANDLE_VALUE);
     DWORD count = 0;
     DWORD returned = 0;
-    ASSERT_TRUE(DeviceIoControl(device, 0x222004, nullptr, 0, &count, sizeof count, &returned,
-                                nullptr));
+    ASSERT_TRUE(
+        DeviceIoControl(device, 0x222004, nullptr, 0, &count, sizeof count, &returned, nullptr));
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(returned, 4u);
     // As many whole records as the buffer holds.
     sim::PciHelperRecord records[2] = {};
-    ASSERT_TRUE(DeviceIoControl(device, 0x222008, nullptr, 0, records, 52 + 51, &returned,
-                                nullptr));
+    ASSERT_TRUE(
+        DeviceIoControl(device, 0x222008, nullptr, 0, records, 52 + 51, &returned, nullptr));
     EXPECT_EQ(returned, 52u);
     EXPECT_EQ(records[0].vendorId, 0x1Au);
     EXPECT_EQ(records[0].deviceId, 0x10u);
     EXPECT_EQ(records[1].vendorId, 0u);
-    ASSERT_TRUE(DeviceIoControl(device, 0x222008, nullptr, 0, records, sizeof records, &returned,
-                                nullptr));
+    ASSERT_TRUE(
+        DeviceIoControl(device, 0x222008, nullptr, 0, records, sizeof records, &returned, nullptr));
     EXPECT_EQ(records[1].vendorId, 0x10DEu);
-    EXPECT_FALSE(DeviceIoControl(device, 0x222000, nullptr, 0, records, sizeof records,
-                                 &returned, nullptr));
+    EXPECT_FALSE(
+        DeviceIoControl(device, 0x222000, nullptr, 0, records, sizeof records, &returned, nullptr));
     CloseHandle(device);
 
     SERVICE_STATUS status{};
@@ -155,10 +152,9 @@ TEST(ServiceSimTest, PciHelperDeviceIsThereWhileItsDriverRuns) {
 // closed already), and no handle is left open at the end.
 TEST(ServiceSimTest, InjectedFaultFailsTheCallAndChangesNothing) {
     using sim::ServiceCall;
-    const ServiceCall calls[] = {ServiceCall::OpenManager, ServiceCall::Create,
-                                 ServiceCall::Open,        ServiceCall::Start,
-                                 ServiceCall::Control,     ServiceCall::Delete,
-                                 ServiceCall::Close};
+    const ServiceCall calls[] = {
+        ServiceCall::OpenManager, ServiceCall::Create, ServiceCall::Open, ServiceCall::Start,
+        ServiceCall::Control,     ServiceCall::Delete, ServiceCall::Close};
     constexpr DWORD kInjected = 1234;
     for (ServiceCall faulty : calls) {
         SCOPED_TRACE(static_cast<int>(faulty));

@@ -33,9 +33,8 @@ protected:
     SC_HANDLE Create(const std::string& name, const char* displayName = nullptr,
                      DWORD access = SERVICE_ALL_ACCESS) {
         return CreateServiceA(manager_, name.c_str(), displayName, access,
-                              SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
-                              SERVICE_ERROR_NORMAL, image_.c_str(), nullptr, nullptr, nullptr,
-                              nullptr, nullptr);
+                              SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                              image_.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
     }
     DWORD OpenError(const std::string& name) {
         SetLastError(0);
