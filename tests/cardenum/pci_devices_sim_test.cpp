@@ -67,6 +67,17 @@ TEST(PciDevicesSimTest, ListsEachDeviceWithItsIdsAsFourHexDigits) {
     ExpectNothingLeft();
 }
 
+// The helper reports 32-bit ids; a PCI id has 16 bits, and the texts hold four digits.
+TEST(PciDevicesSimTest, IdsWiderThanSixteenBitsKeepToTheirFields) {
+    sim::MachineBuilder().WindowsNt().Pci(0x1234ABCD, 0xFFFF0010).PciHelper().Install();
+    CardRecord records[1];
+    std::memset(records, kFill, sizeof records);
+    ASSERT_EQ(ListPciDevices(records, 1), 1);
+    EXPECT_STREQ(records[0].vendorId, "abcd");
+    EXPECT_STREQ(records[0].deviceId, "0010");
+    EXPECT_EQ(records[0].manufacturer[0], '\0'); // the field after the ids is intact
+}
+
 TEST(PciDevicesSimTest, ServiceIsGoneAfterEachServiceCallFails) {
     using sim::ServiceCall;
     struct Case {
