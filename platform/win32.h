@@ -21,6 +21,8 @@
 #include "platform/host/display.h"
 #include "platform/host/dshow.h"
 #include "platform/host/kernel.h"
+#include "platform/host/memory.h"
 #include "platform/host/registry.h"
+#include "platform/host/services.h"
 #include "platform/host/text.h"
 #endif

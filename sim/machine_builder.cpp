@@ -8,6 +8,7 @@
 
 #include "sim/capture_devices.h"
 #include "sim/registry_store.h"
+#include "sim/service_table.h"
 
 namespace sim {
 namespace {
@@ -100,6 +101,53 @@ MachineBuilder& MachineBuilder::File(const std::string& path, const std::string&
 
 MachineBuilder& MachineBuilder::FailFileWrites(const std::string& path, uint32_t error) {
     machine_->FailFileWrites(path, error);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::SystemDirectory(const std::string& path) {
+    machine_->SetSystemDirectory(path);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::Pci(uint32_t vendorId, uint32_t deviceId) {
+    std::vector<sim::PciDevice>& devices = machine_->PciHelper().Devices();
+    sim::PciDevice device;
+    device.vendorId = vendorId;
+    device.deviceId = deviceId;
+    device.slot = static_cast<uint32_t>(devices.size());
+    devices.push_back(device);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::PciHelper() {
+    return File(machine_->PciHelperImage(), "simulated PCI helper driver");
+}
+
+MachineBuilder& MachineBuilder::PnpHelper() {
+    Machine* machine = machine_.get();
+    return Device(ConfigManagerHelper::kDeviceName,
+                  [machine](IoRequest& request) { return machine->PnpHelper().Answer(request); });
+}
+
+MachineBuilder& MachineBuilder::PnpRecord(uint32_t value,
+                                          const ConfigManagerHelper::Record& record) {
+    machine_->PnpHelper().SetRecord(value, record);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::Service(const ServiceConfig& config) {
+    machine_->Services().Install(config);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FailServiceCall(ServiceCall call, uint32_t error, uint32_t after,
+                                                uint32_t times) {
+    machine_->Services().Fail(call, error, after, times);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::VirtualMemoryLimit(uint64_t bytes) {
+    machine_->SetVirtualMemoryLimit(bytes);
     return *this;
 }
 

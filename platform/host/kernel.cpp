@@ -114,6 +114,10 @@ UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size) {
     return CopyFolder(sim::Machine::Current().WindowsDirectory(), false, buffer, size);
 }
 
+UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size) {
+    return CopyFolder(sim::Machine::Current().SystemDirectory(), false, buffer, size);
+}
+
 DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer) {
     return CopyFolder(sim::Machine::Current().TempDirectory(), true, buffer, size);
 }

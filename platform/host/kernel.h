@@ -108,6 +108,7 @@ TZR_HOST_API BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, 
                                                     LPCSTR fileName);
 TZR_HOST_API UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size);
 TZR_HOST_API DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer);
+TZR_HOST_API UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
 
 TZR_HOST_API DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 TZR_HOST_API HMODULE WINAPI GetModuleHandleA(LPCSTR name);

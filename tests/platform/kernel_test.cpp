@@ -267,4 +267,17 @@ TEST_F(KernelTest, ModuleLookUpsOfUnknownModulesFail) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
+TEST_F(KernelTest, SystemDirectoryAnswersItsLengthOrTheSizeNeeded) {
+    char directory[MAX_PATH] = {};
+    UINT length = GetSystemDirectoryA(directory, sizeof directory);
+    ASSERT_GT(length, 3u);
+    EXPECT_EQ(length, std::strlen(directory));
+    EXPECT_NE(directory[length - 1], '\\');
+    EXPECT_EQ(directory[1], ':');
+    // A buffer that is too short gets nothing; the answer is the size with the terminator.
+    std::string shortBuffer(length, 'x');
+    EXPECT_EQ(GetSystemDirectoryA(shortBuffer.data(), length), length + 1);
+    EXPECT_EQ(GetSystemDirectoryA(nullptr, 0), length + 1);
+}
+
 } // namespace
