@@ -26,6 +26,11 @@ LPSTR WINAPI ZVGetResourceVersion(LPSTR buffer, DWORD length);
    the class id is passed by value. */
 HRESULT WINAPI ZVDisplayNameFromClassID(CLSID classId, LPSTR buffer, DWORD unused);
 
+/* Saves the desktop icon layout below HKEY_CURRENT_USER\keyPath (save nonzero) or puts the
+   icons back at the positions stored there (save 0). A path of 260 characters or more, or an
+   empty one, is refused. Returns 0. */
+LONG WINAPI ZVSerializeDesktopIcons(LPCSTR keyPath, DWORD save);
+
 #ifdef __cplusplus
 }
 #endif

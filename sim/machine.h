@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sim/debug_output.h"
+#include "sim/desktop_shell.h"
 #include "sim/virtual_clock.h"
 
 namespace sim {
@@ -43,6 +44,10 @@ public:
     VirtualClock& Clock() { return clock_; }
     // The texts written with OutputDebugStringA.
     DebugOutput& Debug() { return debug_; }
+    // The shell desktop and its icons. The platform layer holds it by a shared reference while
+    // the shell's windows run, so they never outlive what they show.
+    DesktopShell& Shell() { return *shell_; }
+    std::shared_ptr<DesktopShell> SharedShell() const { return shell_; }
 
     const PlatformVersion& Version() const { return version_; }
     void SetVersion(const PlatformVersion& version) { version_ = version; }
@@ -72,6 +77,7 @@ private:
     std::map<std::string, uint32_t> writeFaults_; // by lower-cased host path
     VirtualClock clock_;
     DebugOutput debug_;
+    std::shared_ptr<DesktopShell> shell_ = std::make_shared<DesktopShell>();
 };
 
 } // namespace sim

@@ -69,6 +69,22 @@ MachineBuilder& MachineBuilder::FailFileWrites(const std::string& path, uint32_t
     return *this;
 }
 
+MachineBuilder& MachineBuilder::Shell() {
+    machine_->Shell().SetPresent(true);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::DesktopIcon(const std::string& label, int32_t x, int32_t y) {
+    Shell();
+    machine_->Shell().AddIcon({label, x, y});
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::AutoArrange(bool on) {
+    machine_->Shell().SetAutoArrange(on);
+    return *this;
+}
+
 Machine& MachineBuilder::Install() { return Machine::Install(std::move(machine_)); }
 
 } // namespace sim

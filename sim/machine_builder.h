@@ -30,6 +30,12 @@ public:
     // Every write to that file fails with the error code (Machine::FailFileWrites).
     MachineBuilder& FailFileWrites(const std::string& path, uint32_t error);
 
+    // The shell desktop: a shell that runs with no icons yet; an icon (which implies the
+    // shell), appended in list order; whether the desktop list view starts auto-arranged.
+    MachineBuilder& Shell();
+    MachineBuilder& DesktopIcon(const std::string& label, int32_t x, int32_t y);
+    MachineBuilder& AutoArrange(bool on);
+
     // Installs the machine and returns it; the builder is spent afterwards.
     Machine& Install();
 

@@ -27,6 +27,7 @@ DllRegisterServer 0
 DllUnregisterServer 0
 ZVGetResourceVersion 8
 ZVDisplayNameFromClassID 24
+ZVSerializeDesktopIcons 8
 "
 
 listed=$(entries "$def" | awk '{ sub(/[=@].*/, "", $1); print $1 }' | sort)
