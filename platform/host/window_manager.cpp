@@ -61,15 +61,14 @@ HWND WindowManager::Add(const WindowInfo& info) {
 void WindowManager::Remove(HWND window) {
     std::vector<HWND> tree = Tree(window);
     std::lock_guard<std::mutex> hold(lock_);
-    for (HWND gone : tree) {
-        auto found = windows_.find(gone);
+    // Children before their parents, so that each is unlinked from a parent still there.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) {
+        auto found = windows_.find(*it);
         if (found == windows_.end()) {
             continue;
         }
-        HWND parent = found->second.info.parent;
-        std::vector<HWND>& siblings =
-            parent == nullptr ? topLevel_ : windows_[parent].children;
-        std::erase(siblings, gone);
+        auto parent = windows_.find(found->second.info.parent);
+        std::erase(parent == windows_.end() ? topLevel_ : parent->second.children, *it);
         windows_.erase(found);
     }
 }
