@@ -6,6 +6,10 @@ namespace {
 
 class EventTest : public SystemTest {};
 
+DWORD WINAPI SetTheEvent(LPVOID event) {
+    return SetEvent(static_cast<HANDLE>(event)) ? 0 : 1;
+}
+
 TEST_F(EventTest, ManualResetStaysSignalledAndAutoResetLetsOneWaitThrough) {
     HANDLE manual = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE automatic = CreateEventA(nullptr, FALSE, TRUE, nullptr);
@@ -54,10 +58,7 @@ TEST_F(EventTest, ANamedEventIsOpenedAgainAsItIs) {
 TEST_F(EventTest, AWaiterWakesWhenAnotherThreadSetsTheEvent) {
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ASSERT_NE(event, nullptr);
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](LPVOID parameter) -> DWORD { return SetEvent(static_cast<HANDLE>(parameter)) ? 0 : 1; },
-        event, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, &SetTheEvent, event, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     EXPECT_EQ(WaitForSingleObject(event, INFINITE), WAIT_OBJECT_0);
     WaitForSingleObject(thread, INFINITE);

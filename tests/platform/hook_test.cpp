@@ -9,6 +9,10 @@
 
 namespace {
 
+DWORD WINAPI EndAtOnce(LPVOID) {
+    return 0;
+}
+
 const char kClass[] = "tzrapi-tests-hook";
 constexpr UINT kProbe = WM_USER + 20;
 
@@ -88,8 +92,7 @@ TEST_F(HookTest, HooksRunOnTheHookedThreadMostRecentFirst) {
 
 TEST_F(HookTest, AHookNeedsALiveThreadOrAModule) {
     DWORD ended = 0;
-    HANDLE thread = CreateThread(
-        nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, &ended);
+    HANDLE thread = CreateThread(nullptr, 0, &EndAtOnce, nullptr, 0, &ended);
     ASSERT_NE(thread, nullptr);
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
