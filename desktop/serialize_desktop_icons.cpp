@@ -10,7 +10,8 @@
 LONG WINAPI ZVSerializeDesktopIcons(LPCSTR keyPath, DWORD save) {
     // The path travels in a buffer of kRequestSize bytes with its terminator: a longer one is
     // refused, not cut (a cut path names another key). An empty one would name the root.
-    if (keyPath == nullptr || keyPath[0] == '\0' || strnlen(keyPath, kRequestSize) >= kRequestSize) {
+    if (keyPath == nullptr || keyPath[0] == '\0' ||
+        strnlen(keyPath, kRequestSize) >= kRequestSize) {
         return 0;
     }
     HWND listView = FindDesktopListView();

@@ -36,8 +36,7 @@ LPCSTR AcceptRequest(const COPYDATASTRUCT* request) {
     if (std::memchr(path, '\0', request->cbData) == nullptr) {
         return nullptr;
     }
-    if (g_armedKind == 0 || request->dwData != g_armedKind ||
-        std::strcmp(path, g_armedPath) != 0) {
+    if (g_armedKind == 0 || request->dwData != g_armedKind || std::strcmp(path, g_armedPath) != 0) {
         return nullptr;
     }
     return path;

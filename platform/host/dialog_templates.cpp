@@ -14,13 +14,12 @@ void DialogTemplates::Add(const std::string& modulePath, const HostDialogTemplat
     std::map<WORD, DialogTemplate>& module = byModule_[modulePath];
     for (size_t i = 0; i < count; ++i) {
         const HostDialogTemplate& t = templates[i];
-        module[t.id] = DialogTemplate{t.style,   t.x,         t.y,           t.width, t.height,
-                                      t.caption, t.pointSize, t.font ? t.font : ""};
+        module[t.id] = DialogTemplate{t.style,  t.x,       t.y,         t.width,
+                                      t.height, t.caption, t.pointSize, t.font ? t.font : ""};
     }
 }
 
-std::optional<DialogTemplate> DialogTemplates::Find(const std::string& modulePath,
-                                                    WORD id) const {
+std::optional<DialogTemplate> DialogTemplates::Find(const std::string& modulePath, WORD id) const {
     std::lock_guard<std::mutex> hold(lock_);
     auto module = byModule_.find(modulePath);
     if (module == byModule_.end()) {

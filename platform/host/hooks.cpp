@@ -9,8 +9,7 @@
 #include "platform/host/thread_state.h"
 #include "platform/host/user.h"
 
-HHOOK WINAPI SetWindowsHookExA(int hookId, HOOKPROC procedure, HINSTANCE module,
-                               DWORD threadId) {
+HHOOK WINAPI SetWindowsHookExA(int hookId, HOOKPROC procedure, HINSTANCE module, DWORD threadId) {
     if (hookId != WH_GETMESSAGE) {
         SetLastError(ERROR_INVALID_HOOK_FILTER);
         return nullptr;

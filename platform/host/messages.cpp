@@ -63,8 +63,8 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (info->threadId == self) {
         return host::WindowManager::Instance().Call(window, message, wParam, lParam);
     }
-    auto sent = std::make_shared<host::SentMessage>(host::SentMessage{window, message, wParam,
-                                                                      lParam});
+    auto sent =
+        std::make_shared<host::SentMessage>(host::SentMessage{window, message, wParam, lParam});
     std::unique_lock<std::mutex> hold(host::KernelObject::Lock());
     std::shared_ptr<host::MessageQueue> target = host::MessageQueue::Of(info->threadId);
     if (!target) {
@@ -119,6 +119,6 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return host::WindowManager::Instance().Call(message->hwnd, message->message,
-                                                message->wParam, message->lParam);
+    return host::WindowManager::Instance().Call(message->hwnd, message->message, message->wParam,
+                                                message->lParam);
 }

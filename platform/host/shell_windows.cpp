@@ -126,13 +126,14 @@ void ShellWindows::Start(const std::shared_ptr<sim::DesktopShell>& shell) {
     std::thread([shell, id, ready = std::move(ready), ended = std::move(ended)]() mutable {
         ThreadState::Adopt(id);
         t_shell = shell.get();
-        DWORD style = WS_CHILD | WS_VISIBLE | LVS_ICON | (shell->AutoArrange() ? LVS_AUTOARRANGE : 0);
-        HWND progman = CreateWindowExA(0, "Progman", "Program Manager", WS_POPUP | WS_VISIBLE, 0,
-                                       0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        DWORD style =
+            WS_CHILD | WS_VISIBLE | LVS_ICON | (shell->AutoArrange() ? LVS_AUTOARRANGE : 0);
+        HWND progman = CreateWindowExA(0, "Progman", "Program Manager", WS_POPUP | WS_VISIBLE, 0, 0,
+                                       0, 0, nullptr, nullptr, nullptr, nullptr);
         HWND view = CreateWindowExA(0, "SHELLDLL_DefView", "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
                                     progman, nullptr, nullptr, nullptr);
-        CreateWindowExA(0, "SysListView32", "FolderView", style, 0, 0, 0, 0, view, nullptr,
-                        nullptr, nullptr);
+        CreateWindowExA(0, "SysListView32", "FolderView", style, 0, 0, 0, 0, view, nullptr, nullptr,
+                        nullptr);
         ready.set_value();
         MSG message{};
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {

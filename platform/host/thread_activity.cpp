@@ -78,7 +78,9 @@ bool ThreadActivity::Wait(std::unique_lock<std::mutex>& hold, const std::functio
         waiter.deadline = waiter.clock->Now() + timeout;
         realDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
     }
-    auto expired = [&] { return waiter.clock != nullptr && waiter.clock->Now() >= waiter.deadline; };
+    auto expired = [&] {
+        return waiter.clock != nullptr && waiter.clock->Now() >= waiter.deadline;
+    };
     for (;;) {
         if (ready()) {
             return true;

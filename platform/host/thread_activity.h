@@ -14,8 +14,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <list>
+#include <mutex>
 #include <set>
 
 #include "platform/host/types.h"
@@ -44,8 +44,8 @@ public:
 
 private:
     struct Waiter {
-        uint64_t wakeups;           // KernelObject::Wakeups() when it blocked
-        sim::VirtualClock* clock;   // null for a wait without time-out
+        uint64_t wakeups;         // KernelObject::Wakeups() when it blocked
+        sim::VirtualClock* clock; // null for a wait without time-out
         uint64_t deadline;
     };
     // With the kernel lock held: when no thread can run, moves the clock of the earliest timed

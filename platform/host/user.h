@@ -92,7 +92,8 @@ struct LVFINDINFOA {
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
 #define MAKELONG(a, b)                                                                             \
-    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff)))     \
+                                                      << 16))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 
 #define WM_NULL 0x0000
@@ -150,8 +151,7 @@ TZR_HOST_API HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR
                                          LPVOID parameter);
 TZR_HOST_API BOOL WINAPI DestroyWindow(HWND window);
 TZR_HOST_API BOOL WINAPI IsWindow(HWND window);
-TZR_HOST_API LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam,
-                                           LPARAM lParam);
+TZR_HOST_API LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 TZR_HOST_API HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 TZR_HOST_API HWND WINAPI GetTopWindow(HWND window);
 TZR_HOST_API DWORD WINAPI GetWindowThreadProcessId(HWND window, LPDWORD processId);

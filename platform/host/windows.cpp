@@ -38,8 +38,8 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
     return next++;
 }
 
-HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int, int,
-                            int, int, HWND parent, HMENU, HINSTANCE, LPVOID) {
+HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int, int, int,
+                            int, HWND parent, HMENU, HINSTANCE, LPVOID) {
     std::optional<WNDPROC> procedure;
     if (className != nullptr && !IS_INTRESOURCE(className)) {
         procedure = host::WindowManager::Instance().ClassProcedure(className);

@@ -52,27 +52,13 @@ struct Position {
 // The values of a key: name to 8-byte position; any other value is kept as (-1, type).
 std::map<std::string, Position> Values(const std::string& path) {
     std::map<std::string, Position> values;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return values;
-    }
-    for (DWORD i = 0;; ++i) {
-        char name[MAX_PATH] = {};
-        DWORD nameLength = sizeof name;
-        BYTE data[64] = {};
-        DWORD size = sizeof data;
-        DWORD type = 0;
-        if (RegEnumValueA(key, i, name, &nameLength, nullptr, &type, data, &size) !=
-            ERROR_SUCCESS) {
-            break;
+    for (const RegistryValue& value : ReadValues(HKEY_CURRENT_USER, path)) {
+        Position position{-1, static_cast<LONG>(value.type)};
+        if (value.type == REG_BINARY && value.data.size() == sizeof position) {
+            std::memcpy(&position, value.data.data(), sizeof position);
         }
-        Position position{-1, static_cast<LONG>(type)};
-        if (type == REG_BINARY && size == 8) {
-            std::memcpy(&position, data, sizeof position);
-        }
-        values[name] = position;
+        values[value.name] = position;
     }
-    RegCloseKey(key);
     return values;
 }
 

@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
                                    640, 480, nullptr, nullptr, nullptr, nullptr);
     HWND view = CreateWindowExA(0, "SHELLDLL_DefView", "", WS_CHILD | WS_VISIBLE, 0, 0, 640, 480,
                                 progman, nullptr, nullptr, nullptr);
-    g_listView = CreateWindowExA(0, WC_LISTVIEWA, "FolderView", WS_CHILD | WS_VISIBLE | LVS_ICON,
-                                 0, 0, 640, 480, view, nullptr, nullptr, nullptr);
+    g_listView = CreateWindowExA(0, WC_LISTVIEWA, "FolderView", WS_CHILD | WS_VISIBLE | LVS_ICON, 0,
+                                 0, 640, 480, view, nullptr, nullptr, nullptr);
     if (progman == nullptr || view == nullptr || g_listView == nullptr) {
         std::printf("stand_in_shell: cannot make the shell's windows\n");
         return 1;

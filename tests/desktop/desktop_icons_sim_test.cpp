@@ -30,38 +30,12 @@ protected:
     }
     std::string Layout() const { return ScratchKey() + "\\Desktop"; }
 
-    // The values of the layout key: name, type and data.
-    struct Value {
-        std::string name;
-        DWORD type;
-        std::vector<BYTE> data;
-        bool operator==(const Value&) const = default;
-    };
-    std::vector<Value> Values() const {
-        std::vector<Value> values;
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, Layout().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-            return values;
-        }
-        for (DWORD i = 0;; ++i) {
-            char name[MAX_PATH] = {};
-            DWORD nameLength = sizeof name;
-            BYTE data[64] = {};
-            DWORD size = sizeof data;
-            DWORD type = 0;
-            if (RegEnumValueA(key, i, name, &nameLength, nullptr, &type, data, &size) !=
-                ERROR_SUCCESS) {
-                break;
-            }
-            values.push_back({name, type, std::vector<BYTE>(data, data + size)});
-        }
-        RegCloseKey(key);
-        return values;
-    }
+    using Value = RegistryValue;
+    std::vector<Value> Values() const { return ReadValues(HKEY_CURRENT_USER, Layout()); }
     void Store(const std::string& name, DWORD type, const std::vector<BYTE>& data) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, Layout().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, Layout().c_str(), 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         RegSetValueExA(key, name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
         RegCloseKey(key);
@@ -100,7 +74,7 @@ TEST_F(DesktopIconsSimTest, RestoreMovesTheIconsWithAutoArrangeOffAndPutsItBack)
     sim::Machine& machine =
         Shell({{"A", 0, 0}, {"B", 0, 80}, {"C", 0, 160}, {"Unsaved", 5, 5}}, true);
     StorePosition("A", 300, 10);
-    StorePosition("b", -40, 20); // labels match without regard to case
+    StorePosition("b", -40, 20);           // labels match without regard to case
     StorePosition("C", 0x12345, -0x10007); // beyond 16 bits: the low halves travel
     StorePosition("Gone", 1, 1);           // no such icon
     Store("Dword", REG_DWORD, {1, 0, 0, 0});
@@ -188,16 +162,28 @@ TEST_F(DesktopIconsSimTest, TheDialogRefusesRequestsItsCallerDidNotArm) {
         COPYDATASTRUCT request;
     } cases[] = {
         {"nothing armed", false, 0, "", {kRestoreRequest, kRequestSize, buffer}},
-        {"another path armed", true, kRestoreRequest, "Software\\Other",
+        {"another path armed",
+         true,
+         kRestoreRequest,
+         "Software\\Other",
          {kRestoreRequest, kRequestSize, buffer}},
-        {"another kind armed", true, kSaveRequest, path.c_str(),
+        {"another kind armed",
+         true,
+         kSaveRequest,
+         path.c_str(),
          {kRestoreRequest, kRequestSize, buffer}},
         {"unknown kind", true, 3, path.c_str(), {3, kRequestSize, buffer}},
         {"short buffer", true, kRestoreRequest, path.c_str(), {kRestoreRequest, 100, buffer}},
-        {"long buffer", true, kRestoreRequest, path.c_str(),
+        {"long buffer",
+         true,
+         kRestoreRequest,
+         path.c_str(),
          {kRestoreRequest, kRequestSize + 1, buffer}},
         {"no data", true, kRestoreRequest, path.c_str(), {kRestoreRequest, kRequestSize, nullptr}},
-        {"no terminator", true, kRestoreRequest, path.c_str(),
+        {"no terminator",
+         true,
+         kRestoreRequest,
+         path.c_str(),
          {kRestoreRequest, kRequestSize, unterminated}},
     };
     for (Case& c : cases) {

@@ -93,21 +93,22 @@ protected:
     std::string Layout() const { return ScratchKey() + "\\Desktop"; }
     void Store(const char* name, DWORD type, const void* data, DWORD size) {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, Layout().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, Layout().c_str(), 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
         RegSetValueExA(key, name, 0, type, static_cast<const BYTE*>(data), size);
         RegCloseKey(key);
     }
     bool Stored(const char* name, StoredIconPosition* position) {
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, Layout().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, Layout().c_str(), 0, KEY_READ, &key) !=
+            ERROR_SUCCESS) {
             return false;
         }
         DWORD type = 0;
         DWORD size = sizeof *position;
-        LONG status = RegQueryValueExA(key, name, nullptr, &type,
-                                       reinterpret_cast<LPBYTE>(position), &size);
+        LONG status =
+            RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(position), &size);
         RegCloseKey(key);
         return status == ERROR_SUCCESS && type == REG_BINARY && size == sizeof *position;
     }

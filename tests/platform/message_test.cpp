@@ -15,8 +15,8 @@ DWORD WINAPI EndAtOnce(LPVOID) {
 }
 
 const char kClass[] = "tzrapi-tests-message";
-constexpr UINT kWhichThread = WM_USER + 1;  // answers the thread the procedure runs on
-constexpr UINT kAskBack = WM_USER + 2;      // sends kWhichThread to the window in wParam
+constexpr UINT kWhichThread = WM_USER + 1; // answers the thread the procedure runs on
+constexpr UINT kAskBack = WM_USER + 2;     // sends kWhichThread to the window in wParam
 
 LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {

@@ -38,7 +38,8 @@ TEST(WaitSimTest, AWaitNothingCanEndTimesOutOnTheVirtualClock) {
 
 TEST(WaitSimTest, AWaitAnotherThreadEndsMovesNoTimeOn) {
     sim::Machine& machine = sim::MachineBuilder().Install();
-    Gate gate{CreateEventA(nullptr, TRUE, FALSE, nullptr), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    Gate gate{CreateEventA(nullptr, TRUE, FALSE, nullptr),
+              CreateEventA(nullptr, TRUE, FALSE, nullptr)};
     HANDLE thread = CreateThread(
         nullptr, 0,
         [](LPVOID parameter) -> DWORD {

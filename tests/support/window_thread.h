@@ -54,8 +54,7 @@ private:
         MSG message{};
         PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE); // the thread's queue exists now
         self->window_ = CreateWindowExA(0, self->className_.c_str(), self->caption_.c_str(),
-                                        WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                        nullptr);
+                                        WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         SetEvent(self->ready_);
         while (GetMessageA(&message, nullptr, 0, 0) > 0) {
             if (message.hwnd == nullptr && message.message == kDrained) {
