@@ -26,7 +26,7 @@ MachineBuilder& MachineBuilder::WindowsNt(uint32_t major, uint32_t minor, uint32
 
 MachineBuilder& MachineBuilder::Key(const std::string& path) {
     if (!machine_->Registry().Create(path)) {
-        throw std::invalid_argument("no such registry root in " + path);
+        throw std::invalid_argument("no such registry root, or past the limits: " + path);
     }
     return *this;
 }
@@ -66,6 +66,12 @@ MachineBuilder& MachineBuilder::File(const std::string& path, const std::string&
 
 MachineBuilder& MachineBuilder::FailFileWrites(const std::string& path, uint32_t error) {
     machine_->FailFileWrites(path, error);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FailFileStep(const std::string& path, FileStep step,
+                                             FileFault fault) {
+    machine_->FailFileStep(path, step, fault);
     return *this;
 }
 

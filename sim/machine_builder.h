@@ -29,6 +29,8 @@ public:
     MachineBuilder& File(const std::string& path, const std::string& content);
     // Every write to that file fails with the error code (Machine::FailFileWrites).
     MachineBuilder& FailFileWrites(const std::string& path, uint32_t error);
+    // One step of reading or replacing that file fails (Machine::FailFileStep).
+    MachineBuilder& FailFileStep(const std::string& path, FileStep step, FileFault fault);
 
     // Installs the machine and returns it; the builder is spent afterwards.
     Machine& Install();

@@ -34,7 +34,13 @@ ProfileText::ProfileText(const std::string& text) {
         if (end == std::string::npos) {
             end = text.size();
         }
-        lines_.push_back(Parse(text.substr(start, end - start)));
+        // A zero ends the line's text; what follows it up to the line break is dropped.
+        size_t length = end - start;
+        size_t zero = text.find('\0', start);
+        if (zero < end) {
+            length = zero - start;
+        }
+        lines_.push_back(Parse(text.substr(start, length)));
         if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') {
             ++end;
         }
@@ -46,11 +52,11 @@ ProfileText::Line ProfileText::Parse(const std::string& text) {
     Line line;
     line.text = text;
     std::string trimmed = Trimmed(text);
-    if (!trimmed.empty() && trimmed[0] == '[') {
+    // A header needs its closing bracket; "[abc" alone is a line that means nothing.
+    size_t close = trimmed.find(']');
+    if (!trimmed.empty() && trimmed[0] == '[' && close != std::string::npos) {
         line.kind = Kind::Section;
-        size_t close = trimmed.find(']');
-        line.name =
-            Trimmed(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        line.name = Trimmed(trimmed.substr(1, close - 1));
         return line;
     }
     size_t equals = trimmed.find('=');

@@ -1,0 +1,23 @@
+// How many items of each length a key holds, so that the longest is known at once and stays
+// right when items go.
+#pragma once
+
+#include <cstddef>
+#include <map>
+
+namespace sim {
+
+class LengthTally {
+public:
+    void Add(size_t length);
+    // Takes back one item of that length; a length never added is ignored.
+    void Remove(size_t length);
+    // The longest length held, or 0.
+    size_t Longest() const { return counts_.empty() ? 0 : counts_.rbegin()->first; }
+    void Clear() { counts_.clear(); }
+
+private:
+    std::map<size_t, size_t> counts_; // length -> items of that length
+};
+
+} // namespace sim
