@@ -21,3 +21,14 @@ target_link_libraries(tzrapi PUBLIC tzrplatform)
 
 # What the tests link: on the host, the module itself (one object count, one machine).
 set(TZR_TEST_SYSTEM tzrapi)
+
+# Benchmarks: every bench/*.cpp goes into one Google Benchmark program, built by the host preset
+# and run by scripts/bench, never by the tests.
+option(TZR_BENCHMARKS "Build the benchmarks in bench/" OFF)
+if(TZR_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+  file(GLOB TZR_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  add_executable(tzr_bench ${TZR_BENCH_SOURCES})
+  target_compile_options(tzr_bench PRIVATE ${TZR_WARNINGS})
+  target_link_libraries(tzr_bench PRIVATE tzrapi tzrplatform benchmark::benchmark_main)
+endif()
