@@ -1,12 +1,14 @@
 #include "sim/key_children.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "sim/registry_store.h"
 
 namespace sim {
 namespace {
+
+// A block is split in two when it reaches this size.
+constexpr size_t kBlockLimit = 512;
 
 // Names fold as the store compares them: ASCII letters without regard to case, other bytes as
 // they are (unsigned).
@@ -42,53 +44,47 @@ size_t FoldedHash(std::string_view name) {
 
 } // namespace
 
-bool KeyChildren::SortedOrder::operator()(const std::shared_ptr<RegistryKey>& a,
-                                          const std::shared_ptr<RegistryKey>& b) const {
-    return CompareFolded(a->name, b->name) < 0;
-}
-
 // ---- the name table ---------------------------------------------------------------------
 
 size_t KeyChildren::NameTable::SlotOf(std::string_view name, size_t hash) const {
     size_t mask = slots_.size() - 1;
     size_t at = hash & mask;
     while (slots_[at].hash != 0 &&
-           (slots_[at].hash != hash || !SameFolded((*slots_[at].at)->name, name))) {
+           (slots_[at].hash != hash || !SameFolded(slots_[at].key->name, name))) {
         at = (at + 1) & mask;
     }
     return at;
 }
 
-const KeyChildren::Ordered::iterator* KeyChildren::NameTable::Find(std::string_view name) const {
+const std::shared_ptr<RegistryKey>* KeyChildren::NameTable::Find(std::string_view name) const {
     if (slots_.empty()) {
         return nullptr;
     }
     const Slot& slot = slots_[SlotOf(name, FoldedHash(name))];
-    return slot.hash ? &slot.at : nullptr;
+    return slot.hash ? &slot.key : nullptr;
 }
 
 void KeyChildren::NameTable::Grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 8 : old.size() * 2, Slot{});
+    slots_ = std::vector<Slot>(old.empty() ? 8 : old.size() * 2);
     size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
+    for (Slot& slot : old) {
         if (slot.hash) {
             size_t at = slot.hash & mask;
             while (slots_[at].hash) {
                 at = (at + 1) & mask;
             }
-            slots_[at] = slot;
+            slots_[at] = std::move(slot);
         }
     }
 }
 
-void KeyChildren::NameTable::Insert(Ordered::iterator at) {
+void KeyChildren::NameTable::Insert(const std::shared_ptr<RegistryKey>& key) {
     if ((used_ + 1) * 4 > slots_.size() * 3) {
         Grow();
     }
-    std::string_view name = (*at)->name;
-    size_t hash = FoldedHash(name);
-    slots_[SlotOf(name, hash)] = {hash, at};
+    size_t hash = FoldedHash(key->name);
+    slots_[SlotOf(key->name, hash)] = {hash, key};
     ++used_;
 }
 
@@ -106,7 +102,7 @@ void KeyChildren::NameTable::Erase(std::string_view name) {
         size_t home = slots_[next].hash & mask;
         bool staysPut = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
         if (!staysPut) {
-            slots_[hole] = slots_[next];
+            slots_[hole] = std::move(slots_[next]);
             hole = next;
         }
     }
@@ -114,72 +110,132 @@ void KeyChildren::NameTable::Erase(std::string_view name) {
     --used_;
 }
 
-void KeyChildren::NameTable::Clear() {
-    slots_.clear();
-    used_ = 0;
-}
-
 // ---- the subkeys ------------------------------------------------------------------------
 
-const KeyChildren::Ordered& KeyChildren::NoSubkeys() {
-    static const Ordered none;
-    return none;
+void KeyChildren::Refold(Block& block) {
+    const std::string& last = block.keys.back()->name;
+    block.lastFolded.resize(last.size());
+    std::transform(last.begin(), last.end(), block.lastFolded.begin(),
+                   [](char c) { return static_cast<char>(Folded(c)); });
+}
+
+void KeyChildren::Locate(std::string_view name, size_t* block, size_t* place) const {
+    const std::vector<Block>& blocks = index_->blocks;
+    auto found = std::partition_point(blocks.begin(), blocks.end(), [&](const Block& b) {
+        return CompareFolded(b.lastFolded, name) < 0;
+    });
+    if (found == blocks.end()) {
+        *block = blocks.size() - 1; // past every name: the end of the last block
+        *place = blocks.back().keys.size();
+        return;
+    }
+    *block = static_cast<size_t>(found - blocks.begin());
+    const auto& keys = found->keys;
+    *place = static_cast<size_t>(
+        std::partition_point(keys.begin(), keys.end(),
+                             [&](const std::shared_ptr<RegistryKey>& key) {
+                                 return CompareFolded(key->name, name) < 0;
+                             }) -
+        keys.begin());
 }
 
 std::shared_ptr<RegistryKey> KeyChildren::Find(std::string_view name) const {
-    const Ordered::iterator* at = index_ ? index_->byName.Find(name) : nullptr;
-    return at ? **at : nullptr;
+    const std::shared_ptr<RegistryKey>* key = index_ ? index_->byName.Find(name) : nullptr;
+    return key ? *key : nullptr;
 }
 
 const std::shared_ptr<RegistryKey>& KeyChildren::At(size_t index) const {
-    // Start from whichever known place is nearest: the front, the back or the cursor.
     Index& in = *index_;
-    size_t count = in.ordered.size();
-    Ordered::const_iterator from = in.ordered.begin();
-    size_t fromIndex = 0;
-    if (count - 1 - index < index) {
-        from = std::prev(in.ordered.end());
-        fromIndex = count - 1;
+    const std::vector<Block>& blocks = in.blocks;
+    // From the cursor's block, from the front or from the back, whichever is nearest.
+    size_t block = in.cursorBlock;
+    size_t start = in.cursorStart;
+    if (index < start / 2) {
+        block = 0;
+        start = 0;
+    } else if (index >= start + (in.size - start) / 2 + blocks[block].keys.size()) {
+        block = blocks.size() - 1;
+        start = in.size - blocks[block].keys.size();
     }
-    auto distance = [](size_t a, size_t b) { return a > b ? a - b : b - a; };
-    if (in.cursorValid && distance(in.cursorIndex, index) < distance(fromIndex, index)) {
-        from = in.cursor;
-        fromIndex = in.cursorIndex;
+    while (index < start) {
+        start -= blocks[--block].keys.size();
     }
-    std::advance(from, static_cast<std::ptrdiff_t>(index) - static_cast<std::ptrdiff_t>(fromIndex));
-    in.cursor = from;
-    in.cursorIndex = index;
+    while (index >= start + blocks[block].keys.size()) {
+        start += blocks[block++].keys.size();
+    }
+    in.cursorBlock = block;
+    in.cursorStart = start;
+    in.cursorPlace = index - start;
     in.cursorValid = true;
-    return *from;
+    return blocks[block].keys[index - start];
 }
 
 void KeyChildren::Insert(std::shared_ptr<RegistryKey> child) {
     if (!index_) {
         index_ = std::make_unique<Index>();
     }
-    size_t nameLength = child->name.size();
-    size_t classLength = child->keyClass.size();
-    auto [at, added] = index_->ordered.insert(std::move(child));
-    if (!added) {
+    if (index_->byName.Find(child->name)) {
         return;
     }
-    index_->byName.Insert(at);
-    index_->nameLengths.Add(nameLength);
-    index_->classLengths.Add(classLength);
-    index_->cursorValid = false;
+    Index& in = *index_;
+    size_t block = 0;
+    size_t place = 0;
+    if (in.blocks.empty()) {
+        in.blocks.emplace_back();
+    } else {
+        Locate(child->name, &block, &place);
+    }
+    in.byName.Insert(child);
+    in.nameLengths.Add(child->name.size());
+    in.classLengths.Add(child->keyClass.size());
+    Block& into = in.blocks[block];
+    into.keys.insert(into.keys.begin() + static_cast<std::ptrdiff_t>(place), std::move(child));
+    if (place + 1 == into.keys.size()) {
+        Refold(into);
+    }
+    if (into.keys.size() >= kBlockLimit) {
+        Block upper;
+        auto half = into.keys.begin() + static_cast<std::ptrdiff_t>(into.keys.size() / 2);
+        upper.keys.assign(std::make_move_iterator(half), std::make_move_iterator(into.keys.end()));
+        into.keys.erase(half, into.keys.end());
+        upper.lastFolded = std::move(into.lastFolded);
+        Refold(into);
+        in.blocks.insert(in.blocks.begin() + static_cast<std::ptrdiff_t>(block) + 1,
+                         std::move(upper));
+    }
+    ++in.size;
+    in.cursorBlock = 0;
+    in.cursorStart = 0;
+    in.cursorValid = false;
 }
 
 bool KeyChildren::Erase(const RegistryKey& child) {
-    const Ordered::iterator* found = index_ ? index_->byName.Find(child.name) : nullptr;
-    if (found == nullptr || (*found)->get() != &child) {
+    const std::shared_ptr<RegistryKey>* found = index_ ? index_->byName.Find(child.name) : nullptr;
+    if (found == nullptr || found->get() != &child) {
         return false;
     }
-    Ordered::iterator at = *found;
-    index_->byName.Erase(child.name);
-    index_->nameLengths.Remove(child.name.size());
-    index_->classLengths.Remove(child.keyClass.size());
-    index_->ordered.erase(at);
-    index_->cursorValid = false;
+    Index& in = *index_;
+    size_t block = in.cursorBlock;
+    size_t place = in.cursorPlace;
+    // A key removed right after it was listed (as a tree delete does) is where At() found it.
+    if (!in.cursorValid || in.blocks[block].keys[place].get() != &child) {
+        Locate(child.name, &block, &place);
+    }
+    Block& from = in.blocks[block];
+    std::shared_ptr<RegistryKey> keep = std::move(from.keys[place]); // lives until the end
+    from.keys.erase(from.keys.begin() + static_cast<std::ptrdiff_t>(place));
+    if (from.keys.empty()) {
+        in.blocks.erase(in.blocks.begin() + static_cast<std::ptrdiff_t>(block));
+    } else if (place == from.keys.size()) {
+        Refold(from);
+    }
+    in.byName.Erase(child.name);
+    in.nameLengths.Remove(child.name.size());
+    in.classLengths.Remove(child.keyClass.size());
+    --in.size;
+    in.cursorBlock = 0;
+    in.cursorStart = 0;
+    in.cursorValid = false;
     return true;
 }
 
@@ -188,10 +244,11 @@ std::vector<std::shared_ptr<RegistryKey>> KeyChildren::TakeAll() {
     if (!index_) {
         return all;
     }
-    all.reserve(index_->ordered.size());
-    index_->byName.Clear();
-    while (!index_->ordered.empty()) {
-        all.push_back(std::move(index_->ordered.extract(index_->ordered.begin()).value()));
+    all.reserve(index_->size);
+    for (Block& block : index_->blocks) {
+        for (std::shared_ptr<RegistryKey>& key : block.keys) {
+            all.push_back(std::move(key));
+        }
     }
     index_.reset();
     return all;

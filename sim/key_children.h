@@ -1,12 +1,12 @@
 // The subkeys of a registry key: found by name through a hash table without regard to case,
-// listed by index in case-insensitive sorted order. Adding and removing take O(log N); a walk
-// by consecutive indexes (up or down) takes O(1) per step, as a cursor remembers the last place.
-// The longest name and class of the subkeys are kept up to date.
+// listed by index in case-insensitive sorted order. The sorted list is kept in blocks of a few
+// hundred, so adding and removing take O(log N) comparisons and a short move within one block,
+// and a walk by consecutive indexes (up or down) takes O(1) per step, as a cursor remembers the
+// last place. The longest name and class of the subkeys are kept up to date.
 #pragma once
 
 #include <cstddef>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +23,7 @@ public:
     KeyChildren(const KeyChildren&) = delete;
     KeyChildren& operator=(const KeyChildren&) = delete;
 
-    size_t size() const { return index_ ? index_->ordered.size() : 0; }
+    size_t size() const { return index_ ? index_->size : 0; }
     bool empty() const { return size() == 0; }
 
     // The subkey of that name, or null.
@@ -42,31 +42,30 @@ public:
     size_t LongestName() const { return index_ ? index_->nameLengths.Longest() : 0; }
     size_t LongestClass() const { return index_ ? index_->classLengths.Longest() : 0; }
 
-    // Sorted iteration.
-    auto begin() const { return index_ ? index_->ordered.begin() : NoSubkeys().begin(); }
-    auto end() const { return index_ ? index_->ordered.end() : NoSubkeys().end(); }
+    // Calls each(subkey) for every subkey in sorted order.
+    template <typename Each> void ForEach(Each each) const {
+        if (index_) {
+            for (const Block& block : index_->blocks) {
+                for (const std::shared_ptr<RegistryKey>& key : block.keys) {
+                    each(key);
+                }
+            }
+        }
+    }
 
 private:
-    struct SortedOrder {
-        using is_transparent = void;
-        bool operator()(const std::shared_ptr<RegistryKey>& a,
-                        const std::shared_ptr<RegistryKey>& b) const;
-    };
-    using Ordered = std::set<std::shared_ptr<RegistryKey>, SortedOrder>;
     // An open-addressing table of the subkeys by folded name: one probe of a flat array finds
     // most names, where a chained table would follow two pointers first.
     class NameTable {
     public:
-        // The subkey's place in the ordered set, or null when there is none of that name.
-        const Ordered::iterator* Find(std::string_view name) const;
-        void Insert(Ordered::iterator at);
+        const std::shared_ptr<RegistryKey>* Find(std::string_view name) const;
+        void Insert(const std::shared_ptr<RegistryKey>& key);
         void Erase(std::string_view name);
-        void Clear();
 
     private:
         struct Slot {
             size_t hash = 0; // 0: empty; a name's hash always has its lowest bit set
-            Ordered::iterator at{};
+            std::shared_ptr<RegistryKey> key;
         };
         size_t SlotOf(std::string_view name, size_t hash) const;
         void Grow();
@@ -74,18 +73,30 @@ private:
         std::vector<Slot> slots_; // a power of two, at most three quarters used
         size_t used_ = 0;
     };
+    // A run of the sorted list, and its last name folded, so that finding the block of a name
+    // reads only the list of blocks.
+    struct Block {
+        std::vector<std::shared_ptr<RegistryKey>> keys; // never empty
+        std::string lastFolded;
+    };
     // Made with the first subkey, so that a key without subkeys (most keys) carries one pointer.
     struct Index {
-        Ordered ordered;
+        std::vector<Block> blocks;
+        size_t size = 0;
         NameTable byName;
         LengthTally nameLengths;
         LengthTally classLengths;
-        // The place At() found last; any change moves it back to the start.
-        Ordered::const_iterator cursor{};
-        size_t cursorIndex = 0;
+        // The block At() found last, the index of its first key and the place At() gave out
+        // in it; a change resets it.
+        size_t cursorBlock = 0;
+        size_t cursorStart = 0;
+        size_t cursorPlace = 0;
         bool cursorValid = false;
     };
-    static const Ordered& NoSubkeys();
+    // The block a name belongs in (the first whose last name is not below it), and the place
+    // in it.
+    void Locate(std::string_view name, size_t* block, size_t* place) const;
+    void Refold(Block& block);
 
     std::unique_ptr<Index> index_;
 };

@@ -552,9 +552,9 @@ bool WriteTree(std::string& out, const RegistryKey& root, const std::string& roo
             }
         }
         size_t first = pending.size();
-        for (const auto& sub : key.subkeys) {
+        key.subkeys.ForEach([&](const std::shared_ptr<RegistryKey>& sub) {
             pending.push_back({sub.get(), path.size()});
-        }
+        });
         std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
     }
     return true;

@@ -42,9 +42,14 @@ TEST(KeyChildrenTest, AgreesWithASortedReferenceThroughRandomChanges) {
         }
         return name;
     };
-    for (int step = 0; step < 4000; ++step) {
+    size_t largest = 0;
+    for (int step = 0; step < 6000; ++step) {
         std::string name = randomName();
         auto found = reference.find(name);
+        // The first steps only add, so that the set grows to several blocks.
+        if (found != reference.end() && step < 2000) {
+            continue;
+        }
         if (found == reference.end()) {
             ASSERT_EQ(children.Find(name), nullptr) << name;
             auto key = MakeKey(name, std::string(random() % 5, 'c'));
@@ -57,8 +62,9 @@ TEST(KeyChildrenTest, AgreesWithASortedReferenceThroughRandomChanges) {
             reference.erase(found);
         }
         ASSERT_EQ(children.size(), reference.size());
+        largest = std::max(largest, reference.size());
 
-        if (step % 97 == 0) {
+        if (step % 97 == 0 || step == 1999) {
             // Every index, upwards and downwards, and some at random.
             size_t longestName = 0;
             size_t longestClass = 0;
@@ -79,6 +85,7 @@ TEST(KeyChildrenTest, AgreesWithASortedReferenceThroughRandomChanges) {
             EXPECT_EQ(children.LongestClass(), longestClass);
         }
     }
+    EXPECT_GT(largest, 600u); // blocks split at 512: several of them were in use
     // Case does not matter for a look-up.
     ASSERT_FALSE(reference.empty());
     std::string name = reference.begin()->first;
