@@ -104,28 +104,23 @@ int Walk(HKEY key) {
     return visited;
 }
 
-void BM_WalkFlat(benchmark::State& state) {
-    int keys = static_cast<int>(state.range(0));
+void WalkKeys(benchmark::State& state, const std::vector<std::string>& paths) {
     sim::MachineBuilder().Install();
-    Fill(FlatNames(keys));
+    Fill(paths);
     HKEY base = OpenBase();
     for (auto _ : state) {
         benchmark::DoNotOptimize(Walk(base));
     }
     RegCloseKey(base);
-    PerKey(state, keys);
+    PerKey(state, static_cast<int>(paths.size()));
+}
+
+void BM_WalkFlat(benchmark::State& state) {
+    WalkKeys(state, FlatNames(static_cast<int>(state.range(0))));
 }
 
 void BM_WalkTree(benchmark::State& state) {
-    int keys = static_cast<int>(state.range(0));
-    sim::MachineBuilder().Install();
-    Fill(TreePaths(keys));
-    HKEY base = OpenBase();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Walk(base));
-    }
-    RegCloseKey(base);
-    PerKey(state, keys);
+    WalkKeys(state, TreePaths(static_cast<int>(state.range(0))));
 }
 
 void Insert(benchmark::State& state, const std::vector<std::string>& paths) {

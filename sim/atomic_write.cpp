@@ -79,6 +79,33 @@ std::string WriteOutcome::Message() const {
     return reason + ": " + std::strerror(osError);
 }
 
+int ReadWholeFile(const std::string& hostPath, std::string* contents) {
+    contents->clear();
+    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            int error = errno;
+            ::close(fd);
+            contents->clear();
+            return error;
+        }
+        if (got == 0) {
+            break;
+        }
+        contents->append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return 0;
+}
+
 bool IsTemporaryOf(const std::string& hostPath, const std::string& candidateName) {
     std::string prefix = TemporaryPrefix(std::filesystem::path(hostPath));
     return candidateName.size() == prefix.size() + kUniqueLength &&

@@ -1,4 +1,5 @@
-// Replaces a file whole, so that it is always either the old file or the new one: the contents
+// Files read and written whole. A write replaces the file so that it is always either the old
+// file or the new one: the contents
 // go to a temporary file in the same folder, are flushed to the disk and then renamed over the
 // old file. Temporary files that an earlier write left behind (it stopped dead part-way) are
 // removed first. Faults of the simulated machine reach each step.
@@ -22,6 +23,10 @@ struct WriteOutcome {
     // "cannot write: No space left on device" and the like.
     std::string Message() const;
 };
+
+// Reads a whole file into contents: 0, or the errno of the failed open or read (then contents
+// is empty).
+int ReadWholeFile(const std::string& hostPath, std::string* contents);
 
 // faults may be null.
 WriteOutcome WriteAtomically(const std::string& hostPath, std::string_view contents,

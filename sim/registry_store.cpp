@@ -5,9 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <strings.h>
-#include <unistd.h>
 
 #include "sim/atomic_write.h"
 
@@ -834,28 +832,10 @@ bool RegistryStore::LoadFile(const std::string& path, std::string* error) {
         }
         return false;
     };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return fail(std::string("cannot open: ") + std::strerror(errno));
-    }
     std::string content;
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            int reason = errno;
-            ::close(fd);
-            return fail(std::string("cannot read: ") + std::strerror(reason));
-        }
-        if (got == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<size_t>(got));
+    if (int reason = ReadWholeFile(path, &content)) {
+        return fail(std::string("cannot read: ") + std::strerror(reason));
     }
-    ::close(fd);
     std::string problem;
     if (!ParseText(content, nullptr, &problem)) {
         return fail(problem);

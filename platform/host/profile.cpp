@@ -4,12 +4,9 @@
 #include "platform/host/kernel.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/host/file_object.h"
@@ -39,33 +36,13 @@ std::string ProfileHostPath(LPCSTR fileName) {
 
 // Reads the whole file; 0 or the platform's error code (an injected read fault counts).
 DWORD ReadWhole(const std::string& hostPath, std::string* text) {
-    text->clear();
     sim::FileFault fault = sim::Machine::Current().Faults().At(hostPath, sim::FileStep::Read);
     if (fault.Active()) {
         return fault.error;
     }
-    int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return host::FileObject::ErrorFromErrno(errno, hostPath);
+    if (int reason = sim::ReadWholeFile(hostPath, text)) {
+        return host::FileObject::ErrorFromErrno(reason, hostPath);
     }
-    char buffer[16384];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            DWORD error = host::FileObject::ErrorFromErrno(errno, hostPath);
-            ::close(fd);
-            text->clear();
-            return error;
-        }
-        if (got == 0) {
-            break;
-        }
-        text->append(buffer, static_cast<size_t>(got));
-    }
-    ::close(fd);
     return 0;
 }
 

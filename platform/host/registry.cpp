@@ -3,7 +3,6 @@
 // with full access. Every call holds the store's lock while it works.
 #include "platform/host/registry.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
