@@ -184,48 +184,57 @@ void BM_SaveFlat(benchmark::State& state) {
     PerKey(state, keys);
 }
 
-// REGEDIT4 text of about `bytes` bytes: sections of keys with a few values each, all below one
-// key or as a tree of the same keys and values.
+// REGEDIT4 text of keys with a few values each: flat, all below one key, until it reaches
+// `bytes` bytes; or the same keys and values as a tree (a little longer, for its longer paths).
 std::string ImportText(size_t bytes, bool tree, int* keys) {
     std::string text = "REGEDIT4\r\n";
-    std::vector<std::string> paths = TreePaths(1000000);
-    std::vector<std::string> flat = FlatNames(1000000);
-    std::sort(flat.begin(), flat.end());
-    *keys = 0;
-    for (size_t i = 0; text.size() < bytes; ++i) {
+    static const std::vector<std::string> paths = TreePaths(1000000);
+    static const std::vector<std::string> flat = [] {
+        std::vector<std::string> names = FlatNames(1000000);
+        std::sort(names.begin(), names.end());
+        return names;
+    }();
+    int count = 0;
+    for (size_t i = 0; tree ? count < *keys : text.size() < bytes; ++i, ++count) {
         const std::string& name = tree ? paths[i] : flat[i];
         text += "\r\n[" + std::string(kBasePath) + "\\" + name + "]\r\n";
         text += "\"Text\"=\"value of key " + std::to_string(i) + "\"\r\n";
         text += "\"Number\"=dword:0000002a\r\n";
         text += "\"Data\"=hex:01,02,03,04,05,06,07,08\r\n";
-        ++*keys;
     }
+    *keys = count;
     return text;
 }
 
 void Import(benchmark::State& state, bool tree) {
-    int keys = 0;
-    static std::map<std::pair<int64_t, bool>, std::pair<std::string, int>> texts;
-    auto& entry = texts[{state.range(0), tree}];
-    if (entry.first.empty()) {
-        entry.first = ImportText(static_cast<size_t>(state.range(0)) << 20, tree, &entry.second);
+    // The flat text sets the number of keys; the tree holds as many.
+    struct Texts {
+        std::string flat;
+        std::string tree;
+        int keys = 0;
+    };
+    static std::map<int64_t, Texts> made;
+    Texts& texts = made[state.range(0)];
+    if (texts.flat.empty()) {
+        texts.flat = ImportText(static_cast<size_t>(state.range(0)) << 20, false, &texts.keys);
+        texts.tree = ImportText(0, true, &texts.keys);
     }
-    keys = entry.second;
+    const std::string& text = tree ? texts.tree : texts.flat;
     for (auto _ : state) {
         state.PauseTiming();
         auto store = std::make_unique<sim::RegistryStore>();
         state.ResumeTiming();
         std::string error;
-        if (!store->ImportText(entry.first, &error)) {
+        if (!store->ImportText(text, &error)) {
             state.SkipWithError(error.c_str());
         }
         state.PauseTiming();
         store.reset();
         state.ResumeTiming();
     }
-    state.counters["keys"] = keys;
+    state.counters["keys"] = texts.keys;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(entry.first.size()));
+                            static_cast<int64_t>(text.size()));
 }
 
 void BM_ImportFlat(benchmark::State& state) {

@@ -44,6 +44,39 @@ size_t FoldedHash(std::string_view name) {
 
 } // namespace
 
+namespace {
+
+// The prefix of a name, folded and packed big-endian.
+template <typename Prefix> Prefix PrefixOf(std::string_view name) {
+    Prefix prefix;
+    prefix.length = name.size();
+    for (size_t i = 0; i < 16; ++i) {
+        uint64_t byte = i < name.size() ? Folded(name[i]) : 0;
+        uint64_t& word = i < 8 ? prefix.high : prefix.low;
+        word = word << 8 | byte;
+    }
+    return prefix;
+}
+
+// Orders a held key against a name by their prefixes, looking at the key's whole name only when
+// the prefixes cannot tell (names have no zero bytes, so padding sorts first).
+template <typename Prefix>
+int ComparePrefixed(const Prefix& held, const RegistryKey& key, const Prefix& wanted,
+                    std::string_view name) {
+    if (held.high != wanted.high) {
+        return held.high < wanted.high ? -1 : 1;
+    }
+    if (held.low != wanted.low) {
+        return held.low < wanted.low ? -1 : 1;
+    }
+    if (held.length <= 16 && wanted.length <= 16) {
+        return held.length == wanted.length ? 0 : (held.length < wanted.length ? -1 : 1);
+    }
+    return CompareFolded(key.name, name);
+}
+
+} // namespace
+
 // ---- the name table ---------------------------------------------------------------------
 
 size_t KeyChildren::NameTable::SlotOf(std::string_view name, size_t hash) const {
@@ -130,13 +163,18 @@ void KeyChildren::Locate(std::string_view name, size_t* block, size_t* place) co
         return;
     }
     *block = static_cast<size_t>(found - blocks.begin());
-    const auto& keys = found->keys;
-    *place = static_cast<size_t>(
-        std::partition_point(keys.begin(), keys.end(),
-                             [&](const std::shared_ptr<RegistryKey>& key) {
-                                 return CompareFolded(key->name, name) < 0;
-                             }) -
-        keys.begin());
+    const Prefix wanted = PrefixOf<Prefix>(name);
+    size_t low = 0;
+    size_t high = found->keys.size();
+    while (low < high) {
+        size_t middle = low + (high - low) / 2;
+        if (ComparePrefixed(found->prefixes[middle], *found->keys[middle], wanted, name) < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    *place = low;
 }
 
 std::shared_ptr<RegistryKey> KeyChildren::Find(std::string_view name) const {
@@ -189,6 +227,8 @@ void KeyChildren::Insert(std::shared_ptr<RegistryKey> child) {
     in.nameLengths.Add(child->name.size());
     in.classLengths.Add(child->keyClass.size());
     Block& into = in.blocks[block];
+    into.prefixes.insert(into.prefixes.begin() + static_cast<std::ptrdiff_t>(place),
+                         PrefixOf<Prefix>(child->name));
     into.keys.insert(into.keys.begin() + static_cast<std::ptrdiff_t>(place), std::move(child));
     if (place + 1 == into.keys.size()) {
         Refold(into);
@@ -198,6 +238,10 @@ void KeyChildren::Insert(std::shared_ptr<RegistryKey> child) {
         auto half = into.keys.begin() + static_cast<std::ptrdiff_t>(into.keys.size() / 2);
         upper.keys.assign(std::make_move_iterator(half), std::make_move_iterator(into.keys.end()));
         into.keys.erase(half, into.keys.end());
+        auto halfPrefix =
+            into.prefixes.begin() + static_cast<std::ptrdiff_t>(into.prefixes.size() / 2);
+        upper.prefixes.assign(halfPrefix, into.prefixes.end());
+        into.prefixes.erase(halfPrefix, into.prefixes.end());
         upper.lastFolded = std::move(into.lastFolded);
         Refold(into);
         in.blocks.insert(in.blocks.begin() + static_cast<std::ptrdiff_t>(block) + 1,
@@ -224,10 +268,11 @@ bool KeyChildren::Erase(const RegistryKey& child) {
     Block& from = in.blocks[block];
     std::shared_ptr<RegistryKey> keep = std::move(from.keys[place]); // lives until the end
     from.keys.erase(from.keys.begin() + static_cast<std::ptrdiff_t>(place));
+    from.prefixes.erase(from.prefixes.begin() + static_cast<std::ptrdiff_t>(place));
+    // A block's last name stays as its bound when its last key goes: every name of the block
+    // is still below it and every name of the next block above it, so it still parts them.
     if (from.keys.empty()) {
         in.blocks.erase(in.blocks.begin() + static_cast<std::ptrdiff_t>(block));
-    } else if (place == from.keys.size()) {
-        Refold(from);
     }
     in.byName.Erase(child.name);
     in.nameLengths.Remove(child.name.size());

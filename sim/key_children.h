@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,11 +74,20 @@ private:
         std::vector<Slot> slots_; // a power of two, at most three quarters used
         size_t used_ = 0;
     };
-    // A run of the sorted list, and its last name folded, so that finding the block of a name
-    // reads only the list of blocks.
+    // The first 16 bytes of a folded name, packed so that comparing the numbers compares the
+    // bytes in order; names that fit need no look at the key itself to be placed.
+    struct Prefix {
+        uint64_t high = 0;
+        uint64_t low = 0;
+        size_t length = 0;
+    };
+    // A run of the sorted list with each name's prefix beside it, and a bound (folded): no name
+    // of the block lies above it and every name of the next block does, so finding the block of
+    // a name reads only the list of blocks.
     struct Block {
         std::vector<std::shared_ptr<RegistryKey>> keys; // never empty
-        std::string lastFolded;
+        std::vector<Prefix> prefixes;                   // one for each key
+        std::string lastFolded;                         // the bound: a last name it held
     };
     // Made with the first subkey, so that a key without subkeys (most keys) carries one pointer.
     struct Index {

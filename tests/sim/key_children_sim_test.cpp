@@ -36,7 +36,8 @@ TEST(KeyChildrenTest, AgreesWithASortedReferenceThroughRandomChanges) {
     std::map<std::string, std::shared_ptr<sim::RegistryKey>, CaseBlindLess> reference;
     auto randomName = [&] {
         static const char kLetters[] = "aAbBcC_-09";
-        std::string name;
+        // Some names share a start longer than what the sorted blocks keep beside each key.
+        std::string name = random() % 3 == 0 ? "Shared-Start-Of-Long-Names-" : "";
         for (size_t n = 1 + random() % 4; n > 0; --n) {
             name += kLetters[random() % (sizeof kLetters - 1)];
         }
