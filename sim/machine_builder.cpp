@@ -8,6 +8,7 @@
 
 #include "sim/capture_devices.h"
 #include "sim/registry_store.h"
+#include "sim/service_table.h"
 
 namespace sim {
 namespace {
@@ -60,7 +61,7 @@ MachineBuilder& MachineBuilder::PlatformClass(int code) {
 
 MachineBuilder& MachineBuilder::Key(const std::string& path) {
     if (!machine_->Registry().Create(path)) {
-        throw std::invalid_argument("no such registry root in " + path);
+        throw std::invalid_argument("no such registry root, or past the limits: " + path);
     }
     return *this;
 }
@@ -100,6 +101,53 @@ MachineBuilder& MachineBuilder::File(const std::string& path, const std::string&
 
 MachineBuilder& MachineBuilder::FailFileWrites(const std::string& path, uint32_t error) {
     machine_->FailFileWrites(path, error);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::SystemDirectory(const std::string& path) {
+    machine_->SetSystemDirectory(path);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::Pci(uint32_t vendorId, uint32_t deviceId) {
+    std::vector<sim::PciDevice>& devices = machine_->PciHelper().Devices();
+    sim::PciDevice device;
+    device.vendorId = vendorId;
+    device.deviceId = deviceId;
+    device.slot = static_cast<uint32_t>(devices.size());
+    devices.push_back(device);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::PciHelper() {
+    return File(machine_->PciHelperImage(), "simulated PCI helper driver");
+}
+
+MachineBuilder& MachineBuilder::PnpHelper() {
+    Machine* machine = machine_.get();
+    return Device(ConfigManagerHelper::kDeviceName,
+                  [machine](IoRequest& request) { return machine->PnpHelper().Answer(request); });
+}
+
+MachineBuilder& MachineBuilder::PnpRecord(uint32_t value,
+                                          const ConfigManagerHelper::Record& record) {
+    machine_->PnpHelper().SetRecord(value, record);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::Service(const ServiceConfig& config) {
+    machine_->Services().Install(config);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FailServiceCall(ServiceCall call, uint32_t error, uint32_t after,
+                                                uint32_t times) {
+    machine_->Services().Fail(call, error, after, times);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::VirtualMemoryLimit(uint64_t bytes) {
+    machine_->SetVirtualMemoryLimit(bytes);
     return *this;
 }
 
@@ -250,6 +298,28 @@ MachineBuilder& MachineBuilder::Filter(const std::string& category, const Captur
 MachineBuilder& MachineBuilder::FailCaptureCall(const std::string& name, CaptureCall call,
                                                 int32_t result) {
     machine_->Capture().Fail(name, call, result);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::Shell() {
+    machine_->Shell().SetPresent(true);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::DesktopIcon(const std::string& label, int32_t x, int32_t y) {
+    Shell();
+    machine_->Shell().AddIcon({label, x, y});
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::AutoArrange(bool on) {
+    machine_->Shell().SetAutoArrange(on);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FailFileStep(const std::string& path, FileStep step,
+                                             FileFault fault) {
+    machine_->FailFileStep(path, step, fault);
     return *this;
 }
 
