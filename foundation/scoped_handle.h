@@ -92,3 +92,19 @@ template <typename T> struct TaskMemoryTraits {
     static void Close(Type memory) { CoTaskMemFree(memory); }
 };
 template <typename T> using CTaskMemory = CScopedHandle<TaskMemoryTraits<T>>;
+
+// A handle of the service control manager or of one of its services.
+struct ServiceHandleTraits {
+    using Type = SC_HANDLE;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type handle) { CloseServiceHandle(handle); }
+};
+using CServiceHandle = CScopedHandle<ServiceHandleTraits>;
+
+// A block of pages from VirtualAlloc, given back whole.
+struct VirtualMemoryTraits {
+    using Type = LPVOID;
+    static Type Invalid() { return nullptr; }
+    static void Close(Type block) { VirtualFree(block, 0, MEM_RELEASE); }
+};
+using CVirtualMemory = CScopedHandle<VirtualMemoryTraits>;

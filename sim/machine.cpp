@@ -8,6 +8,7 @@
 
 #include "sim/capture_devices.h"
 #include "sim/registry_store.h"
+#include "sim/service_table.h"
 
 namespace sim {
 namespace {
@@ -22,19 +23,12 @@ std::mutex& InstallLock() {
     return lock;
 }
 
-std::string Lowered(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 } // namespace
 
 Machine::Machine()
-    : registry_(std::make_unique<RegistryStore>()), capture_(std::make_unique<CaptureDevices>()) {
+    : registry_(std::make_unique<RegistryStore>()), capture_(std::make_unique<CaptureDevices>()),
+      services_(std::make_unique<ServiceTable>()) {
+    registry_->SetFileFaults(&faults_);
     std::string pattern = (std::filesystem::temp_directory_path() / "tzrsim-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::abort(); // no machine without a drive
@@ -42,6 +36,29 @@ Machine::Machine()
     driveRoot_ = pattern;
     std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "WINDOWS");
     std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "TEMP");
+    std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "WINDOWS" / "SYSTEM");
+    std::filesystem::create_directories(std::filesystem::path(driveRoot_) / "WINDOWS" / "system32");
+    // A service's image is a file on the machine's drive.
+    services_->SetImageCheck([this](const std::string& image) {
+        bool onDrive =
+            (image.size() >= 2 && (image[0] == 'C' || image[0] == 'c') && image[1] == ':') ||
+            (!image.empty() && image[0] == '\\');
+        std::error_code error;
+        return onDrive && std::filesystem::is_regular_file(HostPath(image.c_str()), error);
+    });
+    // The PCI helper's device is there while a kernel driver with its image runs.
+    services_->SetStateObserver([this](const ServiceConfig& config, uint32_t state) {
+        if (config.type != kServiceKernelDriver ||
+            strcasecmp(config.imagePath.c_str(), PciHelperImage().c_str()) != 0) {
+            return;
+        }
+        if (state == kStateRunning) {
+            devices_.Register(PciHelperDriver::kDeviceName,
+                              [this](IoRequest& request) { return pciHelper_.Answer(request); });
+        } else {
+            devices_.Remove(PciHelperDriver::kDeviceName);
+        }
+    });
 }
 
 Machine::~Machine() {
@@ -120,13 +137,32 @@ std::string Machine::HostPath(const char* machinePath) const {
     return result;
 }
 
+std::string Machine::SystemDirectory() const {
+    if (!systemDirectory_.empty()) {
+        return systemDirectory_;
+    }
+    return version_.platformId == kPlatform9x ? "C:\\WINDOWS\\SYSTEM" : "C:\\WINDOWS\\system32";
+}
+
+void Machine::SetSystemDirectory(const std::string& path) {
+    systemDirectory_ = path;
+    std::filesystem::create_directories(HostPath(path.c_str()));
+}
+
+std::string Machine::PciHelperImage() const {
+    return SystemDirectory() + "\\Drivers\\" + PciHelperDriver::kImageName;
+}
+
 void Machine::FailFileWrites(const std::string& path, uint32_t error) {
-    writeFaults_[Lowered(HostPath(path.c_str()))] = error;
+    faults_.Set(HostPath(path.c_str()), FileStep::Write, {FaultKind::Error, error});
 }
 
 uint32_t Machine::FileWriteFault(const std::string& hostPath) const {
-    auto found = writeFaults_.find(Lowered(hostPath));
-    return found == writeFaults_.end() ? 0 : found->second;
+    return faults_.At(hostPath, FileStep::Write).error;
+}
+
+void Machine::FailFileStep(const std::string& path, FileStep step, FileFault fault) {
+    faults_.Set(HostPath(path.c_str()), step, fault);
 }
 
 } // namespace sim

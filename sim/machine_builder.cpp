@@ -8,6 +8,7 @@
 
 #include "sim/capture_devices.h"
 #include "sim/registry_store.h"
+#include "sim/service_table.h"
 
 namespace sim {
 namespace {
@@ -60,7 +61,7 @@ MachineBuilder& MachineBuilder::PlatformClass(int code) {
 
 MachineBuilder& MachineBuilder::Key(const std::string& path) {
     if (!machine_->Registry().Create(path)) {
-        throw std::invalid_argument("no such registry root in " + path);
+        throw std::invalid_argument("no such registry root, or past the limits: " + path);
     }
     return *this;
 }
@@ -103,32 +104,50 @@ MachineBuilder& MachineBuilder::FailFileWrites(const std::string& path, uint32_t
     return *this;
 }
 
-MachineBuilder& MachineBuilder::NoDirectShow() {
-    machine_->Capture().SetInstalled(false);
+MachineBuilder& MachineBuilder::SystemDirectory(const std::string& path) {
+    machine_->SetSystemDirectory(path);
     return *this;
 }
 
-MachineBuilder& MachineBuilder::FilterCategory(const std::string& name, const std::string& id) {
-    machine_->Capture().AddCategory(name, id);
+MachineBuilder& MachineBuilder::Pci(uint32_t vendorId, uint32_t deviceId) {
+    std::vector<sim::PciDevice>& devices = machine_->PciHelper().Devices();
+    sim::PciDevice device;
+    device.vendorId = vendorId;
+    device.deviceId = deviceId;
+    device.slot = static_cast<uint32_t>(devices.size());
+    devices.push_back(device);
     return *this;
 }
 
-MachineBuilder& MachineBuilder::CaptureDevice(const CaptureFilter& filter) {
-    return Filter(CaptureDevices::kCaptureCategory, filter);
+MachineBuilder& MachineBuilder::PciHelper() {
+    return File(machine_->PciHelperImage(), "simulated PCI helper driver");
 }
 
-MachineBuilder& MachineBuilder::CrossbarDevice(const CaptureFilter& filter) {
-    return Filter(CaptureDevices::kCrossbarCategory, filter);
+MachineBuilder& MachineBuilder::PnpHelper() {
+    Machine* machine = machine_.get();
+    return Device(ConfigManagerHelper::kDeviceName,
+                  [machine](IoRequest& request) { return machine->PnpHelper().Answer(request); });
 }
 
-MachineBuilder& MachineBuilder::Filter(const std::string& category, const CaptureFilter& filter) {
-    machine_->Capture().AddFilter(category, filter);
+MachineBuilder& MachineBuilder::PnpRecord(uint32_t value,
+                                          const ConfigManagerHelper::Record& record) {
+    machine_->PnpHelper().SetRecord(value, record);
     return *this;
 }
 
-MachineBuilder& MachineBuilder::FailCaptureCall(const std::string& name, CaptureCall call,
-                                                int32_t result) {
-    machine_->Capture().Fail(name, call, result);
+MachineBuilder& MachineBuilder::Service(const ServiceConfig& config) {
+    machine_->Services().Install(config);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FailServiceCall(ServiceCall call, uint32_t error, uint32_t after,
+                                                uint32_t times) {
+    machine_->Services().Fail(call, error, after, times);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::VirtualMemoryLimit(uint64_t bytes) {
+    machine_->SetVirtualMemoryLimit(bytes);
     return *this;
 }
 
@@ -250,6 +269,57 @@ void MachineBuilder::LayOutCardVxd(int display, const std::string& name) {
 
 MachineBuilder& MachineBuilder::CardVxd(int display, const std::string& name) {
     cardVxds_.emplace_back(display, name);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::NoDirectShow() {
+    machine_->Capture().SetInstalled(false);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FilterCategory(const std::string& name, const std::string& id) {
+    machine_->Capture().AddCategory(name, id);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::CaptureDevice(const CaptureFilter& filter) {
+    return Filter(CaptureDevices::kCaptureCategory, filter);
+}
+
+MachineBuilder& MachineBuilder::CrossbarDevice(const CaptureFilter& filter) {
+    return Filter(CaptureDevices::kCrossbarCategory, filter);
+}
+
+MachineBuilder& MachineBuilder::Filter(const std::string& category, const CaptureFilter& filter) {
+    machine_->Capture().AddFilter(category, filter);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FailCaptureCall(const std::string& name, CaptureCall call,
+                                                int32_t result) {
+    machine_->Capture().Fail(name, call, result);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::Shell() {
+    machine_->Shell().SetPresent(true);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::DesktopIcon(const std::string& label, int32_t x, int32_t y) {
+    Shell();
+    machine_->Shell().AddIcon({label, x, y});
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::AutoArrange(bool on) {
+    machine_->Shell().SetAutoArrange(on);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FailFileStep(const std::string& path, FileStep step,
+                                             FileFault fault) {
+    machine_->FailFileStep(path, step, fault);
     return *this;
 }
 

@@ -9,6 +9,7 @@
 
 #include "sim/capture_filter.h"
 #include "sim/machine.h"
+#include "sim/service_table.h"
 
 namespace sim {
 
@@ -49,16 +50,29 @@ public:
     MachineBuilder& File(const std::string& path, const std::string& content);
     // Every write to that file fails with the error code (Machine::FailFileWrites).
     MachineBuilder& FailFileWrites(const std::string& path, uint32_t error);
+    // One step of reading or replacing that file fails (Machine::FailFileStep).
+    MachineBuilder& FailFileStep(const std::string& path, FileStep step, FileFault fault);
 
-    // DirectShow: a machine without it, a filter category, filters in the streaming capture
-    // and crossbar categories (or any category by name), and a call made to fail
-    // (CaptureDevices::Fail).
-    MachineBuilder& NoDirectShow();
-    MachineBuilder& FilterCategory(const std::string& name, const std::string& id);
-    MachineBuilder& CaptureDevice(const CaptureFilter& filter);
-    MachineBuilder& CrossbarDevice(const CaptureFilter& filter);
-    MachineBuilder& Filter(const std::string& category, const CaptureFilter& filter);
-    MachineBuilder& FailCaptureCall(const std::string& name, CaptureCall call, int32_t result);
+    // The system directory (Machine::SystemDirectory); the PCI helper goes into the
+    // system directory as it stands, so lay out the version and this first.
+    MachineBuilder& SystemDirectory(const std::string& path);
+    // A PCI device of the machine, at the next slot of bus 0.
+    MachineBuilder& Pci(uint32_t vendorId, uint32_t deviceId);
+    // The PCI helper driver: its image "%SystemDir%\Drivers\tzrpci.sys" is on the drive, so a
+    // kernel-driver service with that image starts and "\\.\TZRPCI0" then lists the devices.
+    MachineBuilder& PciHelper();
+    // The configuration-manager helper ("\\.\tzrpnp.vxd"), and the record it answers for a
+    // value.
+    MachineBuilder& PnpHelper();
+    MachineBuilder& PnpRecord(uint32_t value, const ConfigManagerHelper::Record& record);
+    // An installed service, stopped.
+    MachineBuilder& Service(const ServiceConfig& config);
+    // A fault on a service call (ServiceTable::Fail).
+    MachineBuilder& FailServiceCall(ServiceCall call, uint32_t error, uint32_t after = 0,
+                                    uint32_t times = 1);
+    // The largest block VirtualAlloc grants.
+    MachineBuilder& VirtualMemoryLimit(uint64_t bytes);
+
     // Displays, numbered from 1 in the order laid out. The driver's registry data (driver key,
     // "DriverDesc", "Modes" and "DDRawModes" from its mode list) is written at Install, for the
     // platform version given by then. Without any, the machine has one display with no driver.
@@ -89,6 +103,21 @@ public:
     // "...\Services\Class"), with "Mfg" "Zorvane" and "cardvdd" the name, and the device "\\.\name"
     // that answers I/O control 2 with display n's driver key path. Laid out at Install.
     MachineBuilder& CardVxd(int display = 1, const std::string& name = "ZVMINI.VXD");
+
+    // DirectShow: a machine without it, a filter category, filters in the streaming capture
+    // and crossbar categories (or any category by name), and a call made to fail
+    // (CaptureDevices::Fail).
+    MachineBuilder& NoDirectShow();
+    MachineBuilder& FilterCategory(const std::string& name, const std::string& id);
+    MachineBuilder& CaptureDevice(const CaptureFilter& filter);
+    MachineBuilder& CrossbarDevice(const CaptureFilter& filter);
+    MachineBuilder& Filter(const std::string& category, const CaptureFilter& filter);
+    MachineBuilder& FailCaptureCall(const std::string& name, CaptureCall call, int32_t result);
+    // The shell desktop: a shell that runs with no icons yet; an icon (which implies the
+    // shell), appended in list order; whether the desktop list view starts auto-arranged.
+    MachineBuilder& Shell();
+    MachineBuilder& DesktopIcon(const std::string& label, int32_t x, int32_t y);
+    MachineBuilder& AutoArrange(bool on);
 
     // Installs the machine and returns it; the builder is spent afterwards.
     Machine& Install();

@@ -1,4 +1,4 @@
-// Host declarations of the kernel calls: handles, mutexes, threads, files, file mappings,
+// Host declarations of the kernel calls: handles, mutexes, events, threads, files, file mappings,
 // profile files, module file names and the version query.
 #pragma once
 
@@ -77,6 +77,12 @@ TZR_HOST_API HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL ini
 TZR_HOST_API BOOL WINAPI ReleaseMutex(HANDLE mutex);
 TZR_HOST_API DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 
+// Events; a name already carried by another kind of object fails with ERROR_INVALID_HANDLE.
+TZR_HOST_API HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset,
+                                        BOOL initialState, LPCSTR name);
+TZR_HOST_API BOOL WINAPI SetEvent(HANDLE event);
+TZR_HOST_API BOOL WINAPI ResetEvent(HANDLE event);
+
 TZR_HOST_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize,
                                         LPTHREAD_START_ROUTINE start, LPVOID parameter,
                                         DWORD flags, LPDWORD threadId);
@@ -109,6 +115,7 @@ TZR_HOST_API BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, 
                                                     LPCSTR fileName);
 TZR_HOST_API UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size);
 TZR_HOST_API DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer);
+TZR_HOST_API UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
 
 TZR_HOST_API DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 TZR_HOST_API HMODULE WINAPI GetModuleHandleA(LPCSTR name);

@@ -110,14 +110,16 @@ TEST_F(KernelTest, WaitGivesUpAfterItsTimeout) {
     HANDLE mutex = CreateMutexA(nullptr, TRUE, nullptr);
     ASSERT_NE(mutex, nullptr);
     DWORD waited = 0;
-    std::chrono::steady_clock::duration took{};
+    DWORD took = 0;
+    // The time-out runs on the platform's millisecond tick: the real one under Wine, the
+    // machine's virtual clock on the host.
     RunOnThread([&] {
-        auto start = std::chrono::steady_clock::now();
+        DWORD start = GetTickCount();
         waited = WaitForSingleObject(mutex, 100);
-        took = std::chrono::steady_clock::now() - start;
+        took = GetTickCount() - start;
     });
     EXPECT_EQ(waited, static_cast<DWORD>(WAIT_TIMEOUT));
-    EXPECT_GE(took, std::chrono::milliseconds(80));
+    EXPECT_GE(took, 80u);
     ReleaseMutex(mutex);
     CloseHandle(mutex);
 }
@@ -231,6 +233,16 @@ TEST_F(KernelTest, VersionQueryChecksTheSizeOfTheRecord) {
     EXPECT_LT(std::strlen(info.szCSDVersion), sizeof info.szCSDVersion);
 }
 
+TEST_F(KernelTest, VersionQueryFillsTheExtendedRecordOnTheNtLine) {
+    OSVERSIONINFOEXA ex;
+    std::memset(&ex, 0, sizeof ex);
+    ex.dwOSVersionInfoSize = sizeof ex;
+    ASSERT_TRUE(GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&ex)));
+    EXPECT_EQ(ex.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_NT));
+    EXPECT_GE(ex.dwMajorVersion, 5u);
+    EXPECT_NE(ex.wProductType, 0);
+}
+
 TEST_F(KernelTest, ExecutableFileNameIsTruncatedToTheBuffer) {
     char path[MAX_PATH + 1];
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
@@ -264,6 +276,19 @@ TEST_F(KernelTest, ProcAddressOfAMissingExportFails) {
         EXPECT_EQ(GetProcAddress(module, "TzrNoSuchExport"), nullptr);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
     }
+}
+
+TEST_F(KernelTest, SystemDirectoryAnswersItsLengthOrTheSizeNeeded) {
+    char directory[MAX_PATH] = {};
+    UINT length = GetSystemDirectoryA(directory, sizeof directory);
+    ASSERT_GT(length, 3u);
+    EXPECT_EQ(length, std::strlen(directory));
+    EXPECT_NE(directory[length - 1], '\\');
+    EXPECT_EQ(directory[1], ':');
+    // A buffer that is too short gets nothing; the answer is the size with the terminator.
+    std::string shortBuffer(length, 'x');
+    EXPECT_EQ(GetSystemDirectoryA(shortBuffer.data(), length), length + 1);
+    EXPECT_EQ(GetSystemDirectoryA(nullptr, 0), length + 1);
 }
 
 } // namespace

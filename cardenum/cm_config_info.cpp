@@ -1,0 +1,50 @@
+// ZVGetCMConfigInfo: the 9x configuration manager's record for a device, through the helper
+// "tzrpnp.vxd", which the platform loads when its device opens and unloads when it closes.
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/platform_probes.h"
+#include "foundation/scoped_handle.h"
+#include "include/tzrapi.h"
+
+namespace {
+
+constexpr DWORD kConfigRequest = 2;
+constexpr DWORD kConfigRecordSize = 216;
+
+} // namespace
+
+WORD WINAPI ZVGetCMConfigInfo(DWORD value, LPVOID config) {
+    WORD osClass = GetOsClass();
+    if (osClass == kOsNt4 || osClass == kOsNtNumbered) {
+        return ZV_CM_NOT_AVAILABLE;
+    }
+    char systemDirectory[MAX_PATH];
+    UINT length = GetSystemDirectoryA(systemDirectory, sizeof systemDirectory);
+    if (length == 0 || length >= sizeof systemDirectory) {
+        return ZV_CM_NO_HELPER;
+    }
+    char deviceName[MAX_PATH];
+    int written = std::snprintf(deviceName, sizeof deviceName, "%s%s", "\\\\.\\", "tzrpnp.vxd");
+    if (written <= 0 || static_cast<size_t>(written) >= sizeof deviceName) {
+        return ZV_CM_NO_HELPER;
+    }
+    // Without a buffer there is nothing to answer into.
+    if (config == nullptr) {
+        return ZV_CM_REQUEST_FAILED;
+    }
+    CFileHandle helper(
+        CreateFileA(deviceName, 0, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (!helper.IsValid()) {
+        return ZV_CM_NO_HELPER;
+    }
+    std::memset(config, 0, kConfigRecordSize);
+    DWORD returned = 0;
+    if (!DeviceIoControl(helper.Get(), kConfigRequest, &value, sizeof value, config,
+                         kConfigRecordSize, &returned, nullptr)) {
+        // The reply of a failed request is not the helper's answer: the buffer stays zero.
+        std::memset(config, 0, kConfigRecordSize);
+        return ZV_CM_REQUEST_FAILED;
+    }
+    return ZV_CM_ANSWERED;
+}
