@@ -1,16 +1,12 @@
 // The host loader and the module calls of the kernel: module handles and file names.
 #include "platform/host/loader.h"
 
-<<<<<<< HEAD
 #include <dlfcn.h>
 #include <link.h>
 
-=======
 #include <climits>
 #include <cstdlib>
->>>>>>> monitor
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 
