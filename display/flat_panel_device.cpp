@@ -38,7 +38,8 @@ bool IsUsable(WORD status) {
 
 CFlatPanelDevice::CFlatPanelDevice() : COutputDevice(GetOsClass()) {}
 
-CFlatPanelDevice::CFlatPanelDevice(WORD displayNumber) : COutputDevice(GetOsClass(), displayNumber) {}
+CFlatPanelDevice::CFlatPanelDevice(WORD displayNumber)
+    : COutputDevice(GetOsClass(), displayNumber) {}
 
 const CLSID& CFlatPanelDevice::ClassId() {
     return CLSID_FlatPanelDevice;

@@ -15,7 +15,7 @@ namespace {
 // The refresh list's end value.
 constexpr LONG kNoMoreRates = 9999;
 // Cursor values of the refresh enumeration before it holds a list.
-constexpr DWORD_PTR kRefreshSpecialFirst = 0; // -1 comes next
+constexpr DWORD_PTR kRefreshSpecialFirst = 0;  // -1 comes next
 constexpr DWORD_PTR kRefreshSpecialSecond = 1; // 0 comes next
 constexpr DWORD_PTR kRefreshListNext = 2;      // the list is made next
 // Bit 15 of the state: a read of ReadHardware failed.
@@ -149,8 +149,7 @@ bool CMonitorDevice::DriverKeyPath(char (&path)[kDriverKeyCapacity]) const {
     return true;
 }
 
-bool CMonitorDevice::ModeKey(char (&key)[512], DWORD width, DWORD height,
-                             const LONG* depth) const {
+bool CMonitorDevice::ModeKey(char (&key)[512], DWORD width, DWORD height, const LONG* depth) const {
     char path[kDriverKeyCapacity];
     if (!DriverKeyPath(path)) {
         return false;
@@ -201,8 +200,7 @@ HRESULT CMonitorDevice::EnumColourDepths(LONG* depth, DWORD_PTR* cursor, DWORD w
 
 // The resolutions below "Modes\<depth>", the level between the depth and the rate keys; depth 0
 // takes the display's current colour depth.
-HRESULT CMonitorDevice::EnumResolutions(LONG* width, LONG* height, DWORD_PTR* cursor,
-                                        DWORD depth) {
+HRESULT CMonitorDevice::EnumResolutions(LONG* width, LONG* height, DWORD_PTR* cursor, DWORD depth) {
     if (cursor == nullptr) {
         return E_UNEXPECTED;
     }
@@ -266,8 +264,8 @@ HRESULT CMonitorDevice::SetDirectDrawMode(DWORD width, DWORD height, BOOL apply)
     }
     resolutionX_ = static_cast<LONG>(width);
     resolutionY_ = static_cast<LONG>(height);
-    if (apply && FAILED(directDraw_->SetDisplayMode(width, height,
-                                                    static_cast<DWORD>(colourDepth_), 0, 0))) {
+    if (apply && FAILED(directDraw_->SetDisplayMode(width, height, static_cast<DWORD>(colourDepth_),
+                                                    0, 0))) {
         return E_UNEXPECTED;
     }
     return E_NOTIMPL;

@@ -177,9 +177,8 @@ int main(int argc, char** argv) {
         reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
     IClassFactory* factory = nullptr;
     IMonitorDevice* monitor = nullptr;
-    Check(getClassObject != nullptr &&
-              getClassObject(CLSID_MonitorDevice, IID_IClassFactory,
-                             reinterpret_cast<void**>(&factory)) == S_OK,
+    Check(getClassObject != nullptr && getClassObject(CLSID_MonitorDevice, IID_IClassFactory,
+                                                      reinterpret_cast<void**>(&factory)) == S_OK,
           "DllGetClassObject serves the monitor");
     if (factory != nullptr) {
         Check(factory->CreateInstance(nullptr, IID_IMonitorDevice,

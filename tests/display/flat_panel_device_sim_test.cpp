@@ -49,9 +49,7 @@ protected:
         return panel;
     }
     static IDisplayPersist* Persist(CFlatPanelDevice* panel) { return panel; }
-    static std::vector<std::string> DebugLines() {
-        return sim::Machine::Current().Debug().Lines();
-    }
+    static std::vector<std::string> DebugLines() { return sim::Machine::Current().Debug().Lines(); }
 };
 
 TEST_F(FlatPanelDeviceSimTest, VerifyAnswersEachDetectionStatus) {
@@ -309,32 +307,54 @@ TEST_F(FlatPanelDeviceSimTest, LcdFunctionWritesItsMessagesOneCallEach) {
         std::vector<std::string> lines;
         uint32_t sent; // the LCD command the driver received last (0: none)
     } cases[] = {
-        {"sense, panel present", nullptr, false, 3, S_OK,
+        {"sense, panel present",
+         nullptr,
+         false,
+         3,
+         S_OK,
          {kStars, "LCDFunction calling driver function LCDCONTROL_SENSE\n", kStars, kStars,
           "LCDFunction driver escape command returned SUCCESS\n", "Sense for LCD returned TRUE\n",
           kStars},
          3},
-        {"sense, no panel", [](sim::UnitLayout& unit) { unit.panelSensed = false; }, false, 3,
+        {"sense, no panel",
+         [](sim::UnitLayout& unit) { unit.panelSensed = false; },
+         false,
+         3,
          S_OK,
          {kStars, "LCDFunction calling driver function LCDCONTROL_SENSE\n", kStars, kStars,
-          "LCDFunction driver escape command returned SUCCESS\n",
-          "Sense for LCD returned FALSE\n", kStars},
+          "LCDFunction driver escape command returned SUCCESS\n", "Sense for LCD returned FALSE\n",
+          kStars},
          3},
-        {"force on", nullptr, false, 1, S_OK,
+        {"force on",
+         nullptr,
+         false,
+         1,
+         S_OK,
          {kStars, "LCDFunction calling driver function LCDCONTROL_FORCEON\n", kStars, kStars,
           "LCDFunction driver escape command returned SUCCESS\n", kStars},
          1},
-        {"force off, driver fails", nullptr, true, 2, E_UNEXPECTED,
+        {"force off, driver fails",
+         nullptr,
+         true,
+         2,
+         E_UNEXPECTED,
          {kStars, "LCDFunction calling driver function LCDCONTROL_FORCEOFF\n", kStars, kStars,
           "LCDFunction driver escape command returned FAILURE\n", kStars},
          0},
         // Sent all the same; this driver refuses it.
-        {"unknown command", nullptr, false, 7, E_UNEXPECTED,
+        {"unknown command",
+         nullptr,
+         false,
+         7,
+         E_UNEXPECTED,
          {kStars, "LCDFunction passed unknown command\n", kStars, kStars,
           "LCDFunction driver escape command returned FAILURE\n", kStars},
          7},
-        {"no on/off capability", [](sim::UnitLayout& unit) { unit.capabilities.caps = 0; }, false,
-         1, E_UNEXPECTED,
+        {"no on/off capability",
+         [](sim::UnitLayout& unit) { unit.capabilities.caps = 0; },
+         false,
+         1,
+         E_UNEXPECTED,
          {kStars,
           "LCDFunction returning unexpectedly - DLCAPS_ONOFF not present in LCD sCaps "
           "structure.\n",

@@ -171,9 +171,9 @@ TEST_F(MonitorDeviceSimTest, ReadHardwareOfAnInactiveOutputKeepsOnlyTheGeometry)
     layout.units[sim::kUnitMonitor].outputState = 0;
     sim::MachineBuilder().PlatformClass(2001).Display(layout).Install();
     CMonitorDevice* monitor = Make();
-    const char* names[] = {"ColourDepth", "ResolutionX", "ResolutionY", "RefreshRate",
-                           "RefreshFlags", "Gamma", "ScreenPosX", "ScreenPosY",
-                           "ScreenSizeX", "ScreenSizeY"};
+    const char* names[] = {"ColourDepth",  "ResolutionX", "ResolutionY", "RefreshRate",
+                           "RefreshFlags", "Gamma",       "ScreenPosX",  "ScreenPosY",
+                           "ScreenSizeX",  "ScreenSizeY"};
     for (const char* name : names) {
         WriteNumber(HKEY_CURRENT_USER, ScratchKey(), name, 3);
     }
@@ -189,7 +189,10 @@ TEST_F(MonitorDeviceSimTest, ReadHardwareOfAnInactiveOutputKeepsOnlyTheGeometry)
 }
 
 TEST_F(MonitorDeviceSimTest, ReadHardwareReportsAFailedRead) {
-    sim::MachineBuilder().PlatformClass(2001).FamilyDisplay().FailEscape(1, sim::kEscGeometry)
+    sim::MachineBuilder()
+        .PlatformClass(2001)
+        .FamilyDisplay()
+        .FailEscape(1, sim::kEscGeometry)
         .Install();
     CMonitorDevice* monitor = Make();
     EXPECT_EQ(monitor->ReadHardware(0), E_UNEXPECTED);
@@ -216,7 +219,9 @@ TEST_F(MonitorDeviceSimTest, ApplySetsModeRateGeometryAndGamma) {
 
 TEST_F(MonitorDeviceSimTest, ColourDepthsComeFromModesOrDirectDrawModesBySize) {
     sim::DisplayLayout layout;
-    layout.modes = {{320, 200, 8, 60, false}, {640, 480, 16, 60, false}, {1024, 768, 16, 60, false},
+    layout.modes = {{320, 200, 8, 60, false},
+                    {640, 480, 16, 60, false},
+                    {1024, 768, 16, 60, false},
                     {1024, 768, 32, 60, false}};
     layout.current = layout.modes[2];
     sim::MachineBuilder().PlatformClass(2001).Display(layout).Install();
@@ -248,7 +253,11 @@ TEST_F(MonitorDeviceSimTest, ColourDepthsComeFromModesOrDirectDrawModesBySize) {
 // On NT 4 the driver reports its key below "\Registry\Machine\"; the lists read the same key.
 TEST_F(MonitorDeviceSimTest, ResolutionsComeFromTheDepthsKey) {
     for (int platformClass : {2001, 2002, 1001}) {
-        sim::MachineBuilder().PlatformClass(platformClass).ConfigManager().FamilyDisplay().Install();
+        sim::MachineBuilder()
+            .PlatformClass(platformClass)
+            .ConfigManager()
+            .FamilyDisplay()
+            .Install();
         CMonitorDevice* monitor = MakeRead(platformClass == 2002 ? 1 : 0);
         for (DWORD depth : {16u, 0u}) { // 0: the display's current depth, 16
             std::vector<std::pair<LONG, LONG>> sizes;
@@ -308,7 +317,9 @@ TEST_F(MonitorDeviceSimTest, EnumerationsRefuseADriverKeyPathTooLongForTheirBuff
 
 TEST_F(MonitorDeviceSimTest, DirectDrawModesAreGatheredOncePerObject) {
     sim::DisplayLayout layout;
-    layout.modes = {{640, 480, 8, 60, false}, {640, 480, 8, 75, false}, {800, 600, 16, 60, false},
+    layout.modes = {{640, 480, 8, 60, false},
+                    {640, 480, 8, 75, false},
+                    {800, 600, 16, 60, false},
                     {1024, 768, 16, 60, false}};
     layout.current = layout.modes[3];
     sim::MachineBuilder().PlatformClass(2001).Display(layout).Install();
@@ -427,7 +438,7 @@ TEST_F(MonitorDeviceSimTest, MovesAndResizesReachTheDriverByTheirSteps) {
 
 TEST_F(MonitorDeviceSimTest, TestsMarkTheDirectionsTheDriverRefuses) {
     sim::DisplayLayout layout;
-    layout.units[sim::kUnitMonitor].geometry.y = -48; // 2 below the top edge
+    layout.units[sim::kUnitMonitor].geometry.y = -48;     // 2 below the top edge
     layout.units[sim::kUnitMonitor].geometry.width = 145; // 5 below the widest
     sim::MachineBuilder().PlatformClass(2001).Display(layout).Install();
     CMonitorDevice* monitor = MakeRead();
