@@ -18,8 +18,8 @@
 #else
 #include "platform/host/types.h"
 #include "platform/host/com.h"
-#include "platform/host/dshow.h"
 #include "platform/host/display.h"
+#include "platform/host/dshow.h"
 #include "platform/host/kernel.h"
 #include "platform/host/registry.h"
 #include "platform/host/text.h"

@@ -90,6 +90,7 @@ int DisplayDriver::Escape(int escape, int inputSize, const void* input, int outp
         outputSize < static_cast<int>(kEscapeRecordSize)) {
         return -1;
     }
+    std::lock_guard<std::mutex> hold(lock_);
     EscapeRecord record;
     std::memcpy(&record, input, sizeof record);
     Request logged{record, 0};
@@ -434,6 +435,7 @@ const DisplayMode* DisplayDriver::FindMode(uint32_t width, uint32_t height, uint
 }
 
 int DisplayDriver::ChangeMode(const ModeRequest* request, uint32_t flags) {
+    std::lock_guard<std::mutex> hold(lock_);
     ++modeChanges_;
     if (modeChangeFault_ != 0) {
         return modeChangeFault_;

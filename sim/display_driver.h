@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,7 @@ private:
     void FillIdentity(IdentityRecord& identity) const;
     const DisplayMode* FindMode(uint32_t width, uint32_t height, uint32_t depth) const;
 
+    std::mutex lock_; // held by Escape and ChangeMode: contexts may be used from several threads
     int number_;
     DisplayLayout layout_;
     std::string keyText_;

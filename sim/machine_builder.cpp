@@ -103,35 +103,6 @@ MachineBuilder& MachineBuilder::FailFileWrites(const std::string& path, uint32_t
     return *this;
 }
 
-MachineBuilder& MachineBuilder::NoDirectShow() {
-    machine_->Capture().SetInstalled(false);
-    return *this;
-}
-
-MachineBuilder& MachineBuilder::FilterCategory(const std::string& name, const std::string& id) {
-    machine_->Capture().AddCategory(name, id);
-    return *this;
-}
-
-MachineBuilder& MachineBuilder::CaptureDevice(const CaptureFilter& filter) {
-    return Filter(CaptureDevices::kCaptureCategory, filter);
-}
-
-MachineBuilder& MachineBuilder::CrossbarDevice(const CaptureFilter& filter) {
-    return Filter(CaptureDevices::kCrossbarCategory, filter);
-}
-
-MachineBuilder& MachineBuilder::Filter(const std::string& category, const CaptureFilter& filter) {
-    machine_->Capture().AddFilter(category, filter);
-    return *this;
-}
-
-MachineBuilder& MachineBuilder::FailCaptureCall(const std::string& name, CaptureCall call,
-                                                int32_t result) {
-    machine_->Capture().Fail(name, call, result);
-    return *this;
-}
-
 MachineBuilder& MachineBuilder::Display(const DisplayLayout& layout) {
     displays_.push_back(layout);
     return *this;
@@ -250,6 +221,35 @@ void MachineBuilder::LayOutCardVxd(int display, const std::string& name) {
 
 MachineBuilder& MachineBuilder::CardVxd(int display, const std::string& name) {
     cardVxds_.emplace_back(display, name);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::NoDirectShow() {
+    machine_->Capture().SetInstalled(false);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FilterCategory(const std::string& name, const std::string& id) {
+    machine_->Capture().AddCategory(name, id);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::CaptureDevice(const CaptureFilter& filter) {
+    return Filter(CaptureDevices::kCaptureCategory, filter);
+}
+
+MachineBuilder& MachineBuilder::CrossbarDevice(const CaptureFilter& filter) {
+    return Filter(CaptureDevices::kCrossbarCategory, filter);
+}
+
+MachineBuilder& MachineBuilder::Filter(const std::string& category, const CaptureFilter& filter) {
+    machine_->Capture().AddFilter(category, filter);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FailCaptureCall(const std::string& name, CaptureCall call,
+                                                int32_t result) {
+    machine_->Capture().Fail(name, call, result);
     return *this;
 }
 

@@ -50,15 +50,6 @@ public:
     // Every write to that file fails with the error code (Machine::FailFileWrites).
     MachineBuilder& FailFileWrites(const std::string& path, uint32_t error);
 
-    // DirectShow: a machine without it, a filter category, filters in the streaming capture
-    // and crossbar categories (or any category by name), and a call made to fail
-    // (CaptureDevices::Fail).
-    MachineBuilder& NoDirectShow();
-    MachineBuilder& FilterCategory(const std::string& name, const std::string& id);
-    MachineBuilder& CaptureDevice(const CaptureFilter& filter);
-    MachineBuilder& CrossbarDevice(const CaptureFilter& filter);
-    MachineBuilder& Filter(const std::string& category, const CaptureFilter& filter);
-    MachineBuilder& FailCaptureCall(const std::string& name, CaptureCall call, int32_t result);
     // Displays, numbered from 1 in the order laid out. The driver's registry data (driver key,
     // "DriverDesc", "Modes" and "DDRawModes" from its mode list) is written at Install, for the
     // platform version given by then. Without any, the machine has one display with no driver.
@@ -89,6 +80,16 @@ public:
     // "...\Services\Class"), with "Mfg" "Zorvane" and "cardvdd" the name, and the device "\\.\name"
     // that answers I/O control 2 with display n's driver key path. Laid out at Install.
     MachineBuilder& CardVxd(int display = 1, const std::string& name = "ZVMINI.VXD");
+
+    // DirectShow: a machine without it, a filter category, filters in the streaming capture
+    // and crossbar categories (or any category by name), and a call made to fail
+    // (CaptureDevices::Fail).
+    MachineBuilder& NoDirectShow();
+    MachineBuilder& FilterCategory(const std::string& name, const std::string& id);
+    MachineBuilder& CaptureDevice(const CaptureFilter& filter);
+    MachineBuilder& CrossbarDevice(const CaptureFilter& filter);
+    MachineBuilder& Filter(const std::string& category, const CaptureFilter& filter);
+    MachineBuilder& FailCaptureCall(const std::string& name, CaptureCall call, int32_t result);
 
     // Installs the machine and returns it; the builder is spent afterwards.
     Machine& Install();

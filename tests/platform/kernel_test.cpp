@@ -231,6 +231,16 @@ TEST_F(KernelTest, VersionQueryChecksTheSizeOfTheRecord) {
     EXPECT_LT(std::strlen(info.szCSDVersion), sizeof info.szCSDVersion);
 }
 
+TEST_F(KernelTest, VersionQueryFillsTheExtendedRecordOnTheNtLine) {
+    OSVERSIONINFOEXA ex;
+    std::memset(&ex, 0, sizeof ex);
+    ex.dwOSVersionInfoSize = sizeof ex;
+    ASSERT_TRUE(GetVersionExA(reinterpret_cast<LPOSVERSIONINFOA>(&ex)));
+    EXPECT_EQ(ex.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_NT));
+    EXPECT_GE(ex.dwMajorVersion, 5u);
+    EXPECT_NE(ex.wProductType, 0);
+}
+
 TEST_F(KernelTest, ExecutableFileNameIsTruncatedToTheBuffer) {
     char path[MAX_PATH + 1];
     DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
