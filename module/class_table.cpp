@@ -1,13 +1,14 @@
 #include "module/class_table.h"
 
 #include "include/zvids.h"
+#include "tvvideo/tv_out_device.h"
 
 namespace {
 
 // A class's creator is filled in here when its object class is built.
 const ClassEntry kCreatableClasses[] = {
     {&CLSID_MonitorDevice, "Zorvane API (Monitor Device)", "Monitor", nullptr},
-    {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", nullptr},
+    {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", &CreateObject<CTvOutDevice>},
     {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", nullptr},
     {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", nullptr},
     {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", nullptr},
