@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench/registry_walk.h"
 #include "card/card.h"
 #include "foundation/com_ptr.h"
 #include "platform/win32.h"
@@ -50,33 +51,12 @@ void InstallRegistry(int keys) {
     }
 }
 
-// Per key: RegEnumKeyExA, RegOpenKeyExA, RegQueryValueExA, RegCloseKey.
-int Walk(HKEY key) {
-    int visited = 0;
-    char name[MAX_PATH + 1];
-    for (DWORD i = 0;; ++i) {
-        DWORD length = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS) {
-            return visited;
-        }
-        HKEY child = nullptr;
-        if (RegOpenKeyExA(key, name, 0, kAccess, &child) != ERROR_SUCCESS) {
-            continue;
-        }
-        DWORD value = 0, size = sizeof value;
-        RegQueryValueExA(child, "Value", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
-        visited += 1 + Walk(child);
-        RegCloseKey(child);
-    }
-}
-
 int WalkTrees() {
     int visited = 0;
     for (const char* tree : kTrees) {
         HKEY key = nullptr;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, tree, 0, kAccess, &key) == ERROR_SUCCESS) {
-            visited += Walk(key);
+            visited += WalkSubkeys(key, kAccess);
             RegCloseKey(key);
         }
     }
