@@ -88,9 +88,9 @@ TEST_F(CardSimTest, ReadHardwareFindsTheDevicesOnEveryPlatformClass) {
         InstallDevices(platformClass);
         CComPtr<CCard> card = MakeCard();
         EXPECT_EQ(card->ReadHardware(0), S_OK) << platformClass;
-        std::vector<std::string> found = Children(card.Get());
-        EXPECT_FALSE(found.empty()) << platformClass;
-        EXPECT_EQ(found.front(), "monitor") << platformClass;
+        EXPECT_EQ(Children(card.Get()),
+                  (std::vector<std::string>{"monitor", "tv out", "flat panel"}))
+            << platformClass;
     }
 }
 
