@@ -2,6 +2,7 @@
 
 #include "include/zvids.h"
 #include "tvvideo/tv_out_device.h"
+#include "tvvideo/video_in_device.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ namespace {
 const ClassEntry kCreatableClasses[] = {
     {&CLSID_MonitorDevice, "Zorvane API (Monitor Device)", "Monitor", nullptr},
     {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", &CreateObject<CTvOutDevice>},
-    {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", nullptr},
+    {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", &CreateObject<CVideoInDevice>},
     {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", nullptr},
     {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", nullptr},
 };
