@@ -84,6 +84,11 @@ if(WIN32)
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
   tzr_test_properties(version_resource)
 
+  # The TV out's and video in's stored values and codes through the loaded module.
+  add_test(NAME tvvideo_through_module COMMAND tvvideo_client $<TARGET_FILE_NAME:tzrapi>
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(tvvideo_through_module)
+
   # Registration with regsvr32 and creation through the component runtime by a separate client.
   # It changes the prefix's class registry, so it runs alone.
   add_test(NAME registration
