@@ -4,6 +4,7 @@
 
 #include "display/escape_routines.h"
 #include "foundation/platform_probes.h"
+#include "tvvideo/device_codes.h"
 
 namespace {
 
@@ -23,10 +24,10 @@ struct ProbedSetting {
     DWORD bit;
 };
 constexpr ProbedSetting kProbedSettings[] = {
-    {VideoProcAmp_Contrast, 0x8},
-    {VideoProcAmp_Brightness, 0x4},
-    {VideoProcAmp_Saturation, 0x10},
-    {VideoProcAmp_Hue, 0x20},
+    {VideoProcAmp_Contrast, kCapContrast},
+    {VideoProcAmp_Brightness, kCapBrightness},
+    {VideoProcAmp_Saturation, kCapSaturation},
+    {VideoProcAmp_Hue, kCapHue},
 };
 
 // The longest friendly name taken, in bytes of the platform's code page.

@@ -1,25 +1,16 @@
 #include "tvvideo/video_in_device.h"
 
 #include "foundation/platform_probes.h"
+#include "tvvideo/device_codes.h"
 #include "tvvideo/unit_names.h"
 
 namespace {
-
-constexpr DWORD kCapBrightness = 0x4;
-constexpr DWORD kCapContrast = 0x8;
-constexpr DWORD kCapSaturation = 0x10;
-constexpr DWORD kCapHue = 0x20;
 
 // The platform gives capture no support: the detection's status.
 constexpr WORD kStatusNoCapture = 100;
 // The unit a video in made with a display number detects on.
 constexpr int kVideoUnitName = 0;
 
-constexpr WORD kReadFailed = 0x8000;
-
-// Crossbar input pins.
-constexpr CodeValue kSignals[] = {{SIGNAL_FIRST, 0}, {SIGNAL_SECOND, 1}};
-constexpr DWORD kSignalCodes[] = {SIGNAL_FIRST, SIGNAL_SECOND};
 // System codes and the analog video standards, in the order of the standard enumeration.
 constexpr CodeValue kStandards[] = {
     {TV_SYSTEM_PAL_B, AnalogVideo_PAL_B},       {TV_SYSTEM_PAL_D, AnalogVideo_PAL_D},
@@ -214,7 +205,7 @@ HRESULT CVideoInDevice::GetHueRange(LONG* value, DWORD* index) {
 
 HRESULT CVideoInDevice::GetSignal(DWORD* code) {
     return Gated(Gate(), [&] {
-        return code != nullptr && CodeOfValue(kSignals, static_cast<DWORD>(signal_), code)
+        return code != nullptr && CodeOfValue(kSignalValues, static_cast<DWORD>(signal_), code)
                    ? S_OK
                    : E_UNEXPECTED;
     });
@@ -224,7 +215,7 @@ HRESULT CVideoInDevice::GetSignal(DWORD* code) {
 HRESULT CVideoInDevice::SetSignal(DWORD code, BOOL apply) {
     return Gated(Gate(), [&] {
         DWORD input = 0;
-        if (!ValueOfCode(kSignals, code, &input)) {
+        if (!ValueOfCode(kSignalValues, code, &input)) {
             return E_UNEXPECTED;
         }
         return SetValue(

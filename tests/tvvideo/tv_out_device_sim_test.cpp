@@ -252,6 +252,12 @@ TEST_F(TvOutDeviceSimTest, GammaIsValidatedBeforeItIsWritten) {
     index = 9;
     EXPECT_EQ(tv->GetGammaRange(&value, &index), E_UNEXPECTED);
     EXPECT_EQ(index, 0u);
+
+    // A step of 0 puts only the minimum on the grid.
+    TvLayout().adjust.ranges[sim::AdjustRangeSlot(0x40)] = {50, 300, 0};
+    EXPECT_EQ(tv->SetGamma(60, TRUE), E_UNEXPECTED);
+    EXPECT_EQ(tv->SetGamma(50, TRUE), S_OK);
+    EXPECT_EQ(DriverValue(0x40), 50);
 }
 
 // System and scan mode share one driver word; each write keeps the other's bits.

@@ -375,3 +375,39 @@ TEST_F(VideoInDeviceSimTest, TheRuntimeIsInitialisedOncePerOpen) {
 }
 
 } // namespace
+
+namespace {
+
+// The capture open's own statuses, which Verify folds into fewer reasons.
+TEST_F(VideoInDeviceSimTest, CaptureOpenStatuses) {
+    struct Case {
+        const char* what;
+        bool crossbar;
+        bool directShow;
+        WORD platformClass;
+        const char* name;
+        WORD status;
+    };
+    const Case cases[] = {
+        {"filter with its crossbar", true, true, 2002, "DISPLAY", kChannelOpen},
+        {"no crossbar", false, true, 2002, "DISPLAY", kCaptureInconsistent},
+        {"no DirectShow", true, false, 2002, "DISPLAY", kCaptureNoFilter},
+        {"platform without capture", true, true, 2001, "DISPLAY", kCaptureUnsupportedPlatform},
+        {"unknown display", true, true, 2002, "\\\\.\\Display7", kChannelNoDisplay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::CaptureFilter filter = sim::CaptureFilter::Capture("TZR Video Capture", kCardIdentity);
+        filter.crossbar = c.crossbar;
+        sim::MachineBuilder builder = CardMachine();
+        builder.CaptureDevice(filter);
+        if (!c.directShow) {
+            builder.NoDirectShow();
+        }
+        builder.Install();
+        CVideoChannel channel;
+        EXPECT_EQ(channel.CaptureOpen(c.name, c.platformClass), c.status);
+    }
+}
+
+} // namespace

@@ -3,22 +3,16 @@
 // Load and Save, and the code mappings of its signal and system.
 #include <string>
 
-#include "include/tzrapi.h"
-#include "include/zvinterfaces.h"
-#include "tests/support/com_ref.h"
-#include "tests/support/registry_probe.h"
 #include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"
+#include "tests/tvvideo/device_round_trip.h"
 
 namespace {
 
 class VideoInDeviceTest : public SystemTest {
 protected:
     template <class T> void Create(REFIID id, ComRef<T>& object) {
-        ComRef<IClassFactory> factory;
-        ASSERT_EQ(DllGetClassObject(CLSID_VideoInDevice, IID_IClassFactory, factory.OutVoid()),
-                  S_OK);
-        ASSERT_EQ(factory->CreateInstance(nullptr, id, object.OutVoid()), S_OK);
+        CreateDevice(CLSID_VideoInDevice, id, object);
     }
 };
 
@@ -54,31 +48,12 @@ TEST_F(VideoInDeviceTest, EachSlotOfAnObjectThatWasOnlyMade) {
 }
 
 TEST_F(VideoInDeviceTest, SaveWritesWhatLoadRead) {
-    struct Stored {
-        const char* name;
-        DWORD value;
-    };
-    const Stored stored[] = {{"Brightness", 11}, {"Contrast", 22}, {"Saturation", 33},
-                             {"Signal", 1},      {"System", 16},   {"Hue", 0xFFFFFFF0}};
-    const std::string source = ScratchKey() + "\\Source";
-    const std::string saved = ScratchKey() + "\\Saved";
-    for (const Stored& value : stored) {
-        ASSERT_TRUE(WriteNumber(HKEY_CURRENT_USER, source, value.name, value.value));
-    }
+    const StoredNumber stored[] = {{"Brightness", 11}, {"Contrast", 22}, {"Saturation", 33},
+                                   {"Signal", 1},      {"System", 16},   {"Hue", 0xFFFFFFF0}};
     ComRef<IDisplayPersist> persist;
     Create(IID_IDisplayPersist, persist);
-    ASSERT_EQ(persist->Load(source.c_str(), HKEY_CURRENT_USER), S_OK);
-    ASSERT_EQ(persist->Save(saved.c_str(), HKEY_CURRENT_USER), S_OK);
-    for (const Stored& value : stored) {
-        DWORD number = 0;
-        EXPECT_TRUE(ReadNumber(HKEY_CURRENT_USER, saved, value.name, &number)) << value.name;
-        EXPECT_EQ(number, value.value) << value.name;
-    }
-    std::string text;
-    EXPECT_TRUE(ReadText(HKEY_CURRENT_USER, saved, "CLSID", &text));
-    EXPECT_EQ(text, "{73F5C9C2-E0B3-11D0-A228-08001708F6A5}");
-    EXPECT_TRUE(ReadText(HKEY_CURRENT_USER, saved, "Description", &text));
-    EXPECT_EQ(text, "Video In");
+    ExpectRoundTrip(persist.Get(), ScratchKey(), stored, "{73F5C9C2-E0B3-11D0-A228-08001708F6A5}",
+                    "Video In");
     EXPECT_EQ(persist->Load((ScratchKey() + "\\Missing").c_str(), HKEY_CURRENT_USER), E_UNEXPECTED);
 }
 
