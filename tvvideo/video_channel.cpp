@@ -1,6 +1,7 @@
 #include "tvvideo/video_channel.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "display/escape_routines.h"
 #include "foundation/platform_probes.h"

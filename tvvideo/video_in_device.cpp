@@ -1,5 +1,7 @@
 #include "tvvideo/video_in_device.h"
 
+#include <iterator>
+
 #include "foundation/platform_probes.h"
 #include "tvvideo/device_codes.h"
 #include "tvvideo/unit_names.h"
