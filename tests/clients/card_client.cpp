@@ -62,6 +62,8 @@ std::vector<std::string> ChildClasses(IDisplayNode* card) {
         child->GetClassID(&id);
         classes.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)     ? "monitor"
                           : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
+                          : IsEqualCLSID(id, CLSID_TvOutDevice)     ? "TV out"
+                          : IsEqualCLSID(id, CLSID_VideoInDevice)   ? "video in"
                                                                     : "other");
         child->Release();
     }
