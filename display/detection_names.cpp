@@ -17,13 +17,12 @@ template <size_t N> void CopyName(char (&field)[N], LPCSTR name) {
 
 } // namespace
 
-CDetectionNames::CDetectionNames(bool hasDisplayNumber, WORD displayNumber, bool opensDefault) {
+CDetectionNames::CDetectionNames(bool hasDisplayNumber, WORD displayNumber, int unit,
+                                 bool opensDefault) {
     if (hasDisplayNumber) {
-        opens_ = true;
-        CopyName(name_, DisplayDeviceName(displayNumber, 0));
+        CopyName(name_, DisplayDeviceName(displayNumber, unit));
         CopyName(fallback_, DisplayDeviceName(displayNumber, -1));
     } else if (opensDefault) {
-        opens_ = true;
         CopyName(name_, "Display");
     }
 }

@@ -1,9 +1,9 @@
 #include "tvvideo/tv_out_device.h"
 
+#include "display/detection_names.h"
 #include "foundation/platform_probes.h"
 #include "tvvideo/device_codes.h"
 #include "tvvideo/feature_cursor.h"
-#include "tvvideo/unit_names.h"
 
 namespace {
 
@@ -171,8 +171,8 @@ void CTvOutDevice::ReadSharpness() {
 // With a display number the display's unit 1, then the display itself; without one "Display"
 // on the platforms that open it by default, and on the others nothing (status 1).
 HRESULT CTvOutDevice::Detect() {
-    CUnitNames names(hasDisplayNumber_ != 0, displayNumber_, kTvUnitName,
-                     IsDefaultDisplayPlatform(platformClass_));
+    CDetectionNames names(hasDisplayNumber_ != 0, displayNumber_, kTvUnitName,
+                          IsDefaultDisplayPlatform(platformClass_));
     if (names.Name() == nullptr) {
         detectionStatus_ = kChannelFailed;
         return S_OK;

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
+#include "display/detection_names.h"
 #include "foundation/platform_probes.h"
 #include "tvvideo/device_codes.h"
-#include "tvvideo/unit_names.h"
 
 namespace {
 
@@ -134,7 +134,7 @@ HRESULT CVideoInDevice::Detect() {
         platformClass_ = 0;
         return S_OK;
     }
-    CUnitNames names(hasDisplayNumber_ != 0, displayNumber_, kVideoUnitName, true);
+    CDetectionNames names(hasDisplayNumber_ != 0, displayNumber_, kVideoUnitName, true);
     OpenWithFallback(names.Name(), names.Fallback());
     return S_OK;
 }
