@@ -76,7 +76,8 @@ if(WIN32)
     add_executable(${client} ${source})
     target_include_directories(${client} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_options(${client} PRIVATE ${TZR_WARNINGS})
-    target_link_libraries(${client} PRIVATE ole32 uuid advapi32 version user32 comctl32)
+    target_link_libraries(${client} PRIVATE ole32 uuid advapi32 version user32 comctl32 ddraw
+                          dxguid)
   endforeach()
 
   # The module's version resource, read through the platform's version service.
@@ -98,6 +99,11 @@ if(WIN32)
                    ${CMAKE_BINARY_DIR}/wineprefix-x11)
   set_tests_properties(desktop_shell PROPERTIES ENVIRONMENT "WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml="
                                                 SKIP_RETURN_CODE 77)
+
+  # The monitor's stored values, gates and DirectDraw listing through the loaded module.
+  add_test(NAME monitor_through_module COMMAND monitor_client $<TARGET_FILE_NAME:tzrapi>
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(monitor_through_module)
 
   # Registration with regsvr32 and creation through the component runtime by a separate client.
   # It changes the prefix's class registry, so it runs alone.
