@@ -32,3 +32,4 @@ target_link_libraries(tzrapi PUBLIC tzrplatform)
 
 # What the tests link: on the host, the module itself (one object count, one machine).
 set(TZR_TEST_SYSTEM tzrapi)
+add_subdirectory(tools/zvctl)

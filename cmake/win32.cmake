@@ -58,3 +58,4 @@ set(TZR_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(TZR_TEST_ENVIRONMENT "WINEPREFIX=${TZR_WINEPREFIX}" "WINEARCH=win32" "WINEDEBUG=-all"
                          "WINEDLLOVERRIDES=mscoree,mshtml=")
 set(TZR_TEST_FIXTURES wine)
+add_subdirectory(tools/zvctl)

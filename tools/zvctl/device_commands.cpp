@@ -1,0 +1,264 @@
+// devices, get, set, move, resize: the devices of the cards and every setting their interfaces
+// offer. `set` stores the value in the device and sends it to the hardware, or with --store-in
+// only stores it in a stored object below HKEY_CURRENT_USER, which a scheme file or a later
+// apply sends.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include "tools/zvctl/command_error.h"
+#include "tools/zvctl/commands.h"
+#include "tools/zvctl/device_set.h"
+#include "tools/zvctl/hex_text.h"
+#include "tools/zvctl/output.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct DeviceOptions {
+    int card = 1;
+    std::string device;
+    std::string setting;
+    std::string value;
+    std::string storeIn;
+    bool fine = false;
+    bool json = false;
+};
+
+json Verified(IDisplayPersist* persist) {
+    DWORD reason = 0;
+    HRESULT result = persist->Verify(0, &reason);
+    return {{"usable", result == S_OK}, {"reason", reason}, {"reasonText", CodeNames::Reason(reason)}};
+}
+
+json SettingsOf(Device& device, const std::string& only) {
+    json settings = json::array();
+    for (const Setting& setting : DeviceSettings::For(device.kind)) {
+        if (!only.empty() && setting.name != only) {
+            continue;
+        }
+        json entry = {{"name", setting.name}, {"value", setting.get(device.specific.Get())}};
+        entry[setting.codes ? "codes" : "unit"] =
+            setting.codes ? setting.choices(device.specific.Get()) : json(setting.unit);
+        if (!setting.codes) {
+            json range = setting.choices(device.specific.Get());
+            if (!range.is_null()) {
+                entry["range"] = range;
+            }
+        }
+        settings.push_back(entry);
+    }
+    return settings;
+}
+
+json DeviceJson(Device& device, const std::string& only = {}) {
+    return {{"card", device.card},
+            {"device", DeviceSettings::Name(device.kind)},
+            {"verify", Verified(device.persist.Get())},
+            {"settings", SettingsOf(device, only)}};
+}
+
+void PrintSetting(std::ostream& out, const json& setting) {
+    std::string line = "    " + setting["name"].get<std::string>() + " = " +
+                       (setting["value"].is_null() ? "(not answered)" : Output::Text(setting["value"]));
+    if (setting.contains("unit") && !setting["value"].is_null()) {
+        line += " " + setting["unit"].get<std::string>();
+    }
+    if (setting.contains("range")) {
+        const json& range = setting["range"];
+        line += "  [" + Output::Text(range["minimum"]) + ".." + Output::Text(range["maximum"]) +
+                " step " + Output::Text(range["step"]) + "]";
+    }
+    if (setting.contains("codes") && !setting["codes"].empty()) {
+        std::string codes;
+        for (const json& code : setting["codes"]) {
+            codes += (codes.empty() ? "" : ", ") + code.get<std::string>();
+        }
+        line += "  (" + codes + ")";
+    }
+    out << line << '\n';
+}
+
+void PrintDevice(std::ostream& out, const json& device) {
+    const json& verify = device["verify"];
+    out << "  " << device["device"].get<std::string>() << ": "
+        << verify["reasonText"].get<std::string>() << '\n';
+    for (const json& setting : device["settings"]) {
+        PrintSetting(out, setting);
+    }
+}
+
+void PrintDevices(std::ostream& out, const json& devices) {
+    int card = 0;
+    for (const json& device : devices) {
+        if (device["card"].get<int>() != card) {
+            card = device["card"].get<int>();
+            out << "card " << card << '\n';
+        }
+        PrintDevice(out, device);
+    }
+}
+
+void SetValue(const DeviceOptions& options) {
+    std::vector<Device> devices = DeviceSet::Present();
+    Device& device = DeviceSet::Pick(devices, options.device, options.card);
+    const Setting& setting = DeviceSettings::Find(device.kind, options.setting);
+    if (options.storeIn.empty()) {
+        HRESULT result = setting.set(device.specific.Get(), options.value, TRUE);
+        if (result != S_OK) {
+            throw CommandError::Failed("the " + options.device + " refused " + options.setting +
+                                       " " + options.value + " (" + HexText::Result(result) + ")");
+        }
+        std::cout << options.device << " " << options.setting << " set to "
+                  << Output::Text(setting.get(device.specific.Get())) << " and applied\n";
+        return;
+    }
+    // Stored only: the object's key is read first when it holds a device of this kind, so the
+    // values already stored there stay.
+    std::string path = options.storeIn;
+    device.persist->Load(path.c_str(), HKEY_CURRENT_USER);
+    const json expected = setting.expect(options.value);
+    HRESULT result = setting.set(device.specific.Get(), options.value, FALSE);
+    if (result != S_OK) {
+        throw CommandError::Failed("the " + options.device + " refused " + options.setting + " " +
+                                   options.value + " (" + HexText::Result(result) + ")");
+    }
+    // Some settings are kept only when they are sent (the gamma); storing them alone would
+    // store the old value under the new one's name.
+    if (setting.get(device.specific.Get()) != expected) {
+        throw CommandError::Failed("the " + options.device + " keeps " + options.setting +
+                                   " only when it is applied; nothing stored");
+    }
+    if (device.persist->Save(path.c_str(), HKEY_CURRENT_USER) != S_OK) {
+        throw CommandError::Failed("cannot store the " + options.device + " at " + path);
+    }
+    std::cout << options.device << " " << options.setting << " "
+              << Output::Text(setting.get(device.specific.Get())) << " stored at "
+              << "HKEY_CURRENT_USER\\" << path << " (not applied)\n";
+}
+
+// A step of the picture position or size, by the device's own operations.
+void Step(const DeviceOptions& options, bool resize) {
+    std::vector<Device> devices = DeviceSet::Present();
+    Device& device = DeviceSet::Pick(devices, options.device, options.card);
+    IUnknown* specific = device.specific.Get();
+    const std::string& way = options.setting;
+    const BOOL fine = options.fine ? TRUE : FALSE;
+    HRESULT result = E_UNEXPECTED;
+    bool known = true;
+    auto move = [&](auto* i) {
+        if (way == "up") {
+            result = i->MoveUp(fine);
+        } else if (way == "down") {
+            result = i->MoveDown(fine);
+        } else if (way == "left") {
+            result = i->MoveLeft(fine);
+        } else if (way == "right") {
+            result = i->MoveRight(fine);
+        } else {
+            known = false;
+        }
+    };
+    if (resize) {
+        if (device.kind != DeviceKind::Monitor) {
+            throw CommandError::BadInput("only the monitor's picture can be resized");
+        }
+        auto* monitor = static_cast<IMonitorDevice*>(specific);
+        if (way == "narrower") {
+            result = monitor->ShrinkWidth(fine);
+        } else if (way == "wider") {
+            result = monitor->GrowWidth(fine);
+        } else if (way == "shorter") {
+            result = monitor->ShrinkHeight(fine);
+        } else if (way == "taller") {
+            result = monitor->GrowHeight(fine);
+        } else {
+            known = false;
+        }
+    } else if (device.kind == DeviceKind::Monitor) {
+        move(static_cast<IMonitorDevice*>(specific));
+    } else if (device.kind == DeviceKind::FlatPanel) {
+        move(static_cast<IFlatPanelDevice*>(specific));
+    } else if (device.kind == DeviceKind::TvOut) {
+        move(static_cast<ITvOutDevice*>(specific));
+    } else {
+        throw CommandError::BadInput("the video-in has no picture position");
+    }
+    if (!known) {
+        throw CommandError::BadInput("\"" + way + "\" is not one of " +
+                                     (resize ? "narrower, wider, shorter, taller"
+                                             : "up, down, left, right"));
+    }
+    if (result != S_OK) {
+        throw CommandError::Failed("the " + options.device + " refused to " +
+                                   (resize ? "resize " : "move ") + way + " (" +
+                                   HexText::Result(result) + ")");
+    }
+    std::cout << options.device << (resize ? " picture made " : " picture moved ") << way << '\n';
+}
+
+void AddDeviceArguments(CLI::App* command, DeviceOptions& options) {
+    command->add_option("device", options.device, "monitor, tv-out, video-in or flat-panel")
+        ->required();
+    command->add_option("--card", options.card, "card number (from 1)")
+        ->check(CLI::PositiveNumber);
+}
+
+} // namespace
+
+void AddDeviceCommands(CLI::App& app, PlatformSession::Action& action) {
+    auto options = std::make_shared<DeviceOptions>();
+
+    CLI::App* list = app.add_subcommand(
+        "devices", "list the devices of every card with Verify's answer and every setting");
+    list->add_flag("--json", options->json, "print JSON");
+    list->callback([options, &action] {
+        action = [options] {
+            std::vector<Device> devices = DeviceSet::Present();
+            json document = json::array();
+            for (Device& device : devices) {
+                document.push_back(DeviceJson(device));
+            }
+            Output::Print(options->json, document, PrintDevices);
+        };
+    });
+
+    CLI::App* get = app.add_subcommand("get", "show a device's settings, or one of them");
+    AddDeviceArguments(get, *options);
+    get->add_option("setting", options->setting, "one setting (default: all)");
+    get->add_flag("--json", options->json, "print JSON");
+    get->callback([options, &action] {
+        action = [options] {
+            std::vector<Device> devices = DeviceSet::Present();
+            Device& device = DeviceSet::Pick(devices, options->device, options->card);
+            if (!options->setting.empty()) {
+                DeviceSettings::Find(device.kind, options->setting);
+            }
+            Output::Print(options->json, DeviceJson(device, options->setting), PrintDevice);
+        };
+    });
+
+    CLI::App* set = app.add_subcommand(
+        "set", "set a device's setting and apply it, or with --store-in only store it");
+    AddDeviceArguments(set, *options);
+    set->add_option("setting", options->setting, "the setting's name (see `zvctl get DEVICE`)")
+        ->required();
+    set->add_option("value", options->value, "a number, a size WIDTHxHEIGHT or a code name")
+        ->required();
+    set->add_option("--store-in", options->storeIn,
+                    "only store the value, in this key below HKEY_CURRENT_USER");
+    set->callback([options, &action] { action = [options] { SetValue(*options); }; });
+
+    CLI::App* move = app.add_subcommand("move", "move a device's picture one step");
+    AddDeviceArguments(move, *options);
+    move->add_option("direction", options->setting, "up, down, left or right")->required();
+    move->add_flag("--fine", options->fine, "the fine step");
+    move->callback([options, &action] { action = [options] { Step(*options, false); }; });
+
+    CLI::App* resize = app.add_subcommand("resize", "resize the monitor's picture one step");
+    AddDeviceArguments(resize, *options);
+    resize->add_option("way", options->setting, "narrower, wider, shorter or taller")->required();
+    resize->add_flag("--fine", options->fine, "the fine step");
+    resize->callback([options, &action] { action = [options] { Step(*options, true); }; });
+}

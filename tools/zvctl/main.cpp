@@ -1,0 +1,55 @@
+// zvctl: the command-line client of the library. It parses the command, gets the machine ready
+// (on the host the simulated one with its saved state), runs the command and keeps what it
+// changed. Any failure is one line on stderr and a nonzero exit code, and changes nothing.
+#include <iostream>
+
+#include "platform/win32.h"
+#include "tools/zvctl/command_error.h"
+#include "tools/zvctl/commands.h"
+#include "tools/zvctl/platform_session.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"zvctl: inspect and change the display settings of the card and its devices, and "
+                 "keep them in schemes",
+                 "zvctl"};
+    app.require_subcommand(1);
+    app.fallthrough();
+    std::unique_ptr<PlatformSession> session = PlatformSession::Make();
+    PlatformSession::Action action;
+    session->AddOptions(app);
+    AddModuleCommands(app, action);
+    AddModeCommands(app, action);
+    AddDeviceCommands(app, action);
+    session->AddCommands(app, action);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        if (error.get_exit_code() == 0) {
+            return app.exit(error); // --help
+        }
+        std::cerr << "zvctl: " << error.what() << '\n';
+        return CommandError::kBadInput;
+    }
+    try {
+        session->Begin();
+        if (FAILED(CoInitialize(nullptr))) {
+            throw CommandError::Failed("the component runtime cannot be initialised");
+        }
+        try {
+            action();
+        } catch (...) {
+            CoUninitialize();
+            throw;
+        }
+        CoUninitialize();
+        session->Commit();
+    } catch (const CommandError& error) {
+        std::cerr << "zvctl: " << error.what() << '\n';
+        return error.Code();
+    } catch (const std::exception& error) {
+        std::cerr << "zvctl: " << error.what() << '\n';
+        return CommandError::kFailed;
+    }
+    return 0;
+}
