@@ -61,7 +61,7 @@ MachineBuilder& MachineBuilder::PlatformClass(int code) {
 
 MachineBuilder& MachineBuilder::Key(const std::string& path) {
     if (!machine_->Registry().Create(path)) {
-        throw std::invalid_argument("no such registry root in " + path);
+        throw std::invalid_argument("no such registry root, or past the limits: " + path);
     }
     return *this;
 }
@@ -317,6 +317,11 @@ MachineBuilder& MachineBuilder::AutoArrange(bool on) {
     return *this;
 }
 
+MachineBuilder& MachineBuilder::FailFileStep(const std::string& path, FileStep step,
+                                             FileFault fault) {
+    machine_->FailFileStep(path, step, fault);
+    return *this;
+}
 
 Machine& MachineBuilder::Install() {
     for (DisplayLayout& layout : displays_) {
