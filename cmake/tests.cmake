@@ -98,6 +98,11 @@ if(WIN32)
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
   tzr_test_properties(version_resource)
 
+  # The monitor's stored values, gates and DirectDraw listing through the loaded module.
+  add_test(NAME monitor_through_module COMMAND monitor_client $<TARGET_FILE_NAME:tzrapi>
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(monitor_through_module)
+
   # The desktop icon export where no shell runs (Wine's own desktop has no "Progman").
   add_test(NAME desktop_headless
            COMMAND desktop_client headless $<TARGET_FILE_NAME:tzrapi>
@@ -112,11 +117,6 @@ if(WIN32)
                    ${CMAKE_BINARY_DIR}/wineprefix-x11)
   set_tests_properties(desktop_shell PROPERTIES ENVIRONMENT "WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml="
                                                 SKIP_RETURN_CODE 77)
-
-  # The monitor's stored values, gates and DirectDraw listing through the loaded module.
-  add_test(NAME monitor_through_module COMMAND monitor_client $<TARGET_FILE_NAME:tzrapi>
-           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
-  tzr_test_properties(monitor_through_module)
 
   # Registration with regsvr32 and creation through the component runtime by a separate client.
   # It changes the prefix's class registry, so it runs alone.

@@ -15,7 +15,7 @@ namespace {
 // The refresh list's end value.
 constexpr LONG kNoMoreRates = 9999;
 // Cursor values of the refresh enumeration before it holds a list.
-constexpr DWORD_PTR kRefreshSpecialFirst = 0; // -1 comes next
+constexpr DWORD_PTR kRefreshSpecialFirst = 0;  // -1 comes next
 constexpr DWORD_PTR kRefreshSpecialSecond = 1; // 0 comes next
 constexpr DWORD_PTR kRefreshListNext = 2;      // the list is made next
 // Bit 15 of the state: a read of ReadHardware failed.
@@ -29,6 +29,15 @@ constexpr int kGlobalValueAttempts = 8;
 // A list object held in an enumeration cursor.
 template <class List> List* ListIn(DWORD_PTR cursor) {
     return reinterpret_cast<List*>(cursor);
+}
+// A new list held in the cursor from now on, until the end of the list or the caller's reset
+// call; null when none can be made.
+template <class List> List* StartList(DWORD_PTR* cursor) {
+    auto* list = new (std::nothrow) List;
+    if (list != nullptr) {
+        *cursor = reinterpret_cast<DWORD_PTR>(list);
+    }
+    return list;
 }
 template <class List> void ReleaseList(DWORD_PTR* cursor) {
     delete ListIn<List>(*cursor);
@@ -149,8 +158,7 @@ bool CMonitorDevice::DriverKeyPath(char (&path)[kDriverKeyCapacity]) const {
     return true;
 }
 
-bool CMonitorDevice::ModeKey(char (&key)[512], DWORD width, DWORD height,
-                             const LONG* depth) const {
+bool CMonitorDevice::ModeKey(char (&key)[512], DWORD width, DWORD height, const LONG* depth) const {
     char path[kDriverKeyCapacity];
     if (!DriverKeyPath(path)) {
         return false;
@@ -177,11 +185,10 @@ HRESULT CMonitorDevice::EnumColourDepths(LONG* depth, DWORD_PTR* cursor, DWORD w
     }
     LONG next = 0;
     if (*cursor == 0) {
-        auto* list = new (std::nothrow) CDepthList;
+        auto* list = StartList<CDepthList>(cursor);
         if (list == nullptr) {
             return E_UNEXPECTED;
         }
-        *cursor = reinterpret_cast<DWORD_PTR>(list);
         char key[512];
         if (!ModeKey(key, width, height, nullptr)) {
             return E_UNEXPECTED;
@@ -201,8 +208,7 @@ HRESULT CMonitorDevice::EnumColourDepths(LONG* depth, DWORD_PTR* cursor, DWORD w
 
 // The resolutions below "Modes\<depth>", the level between the depth and the rate keys; depth 0
 // takes the display's current colour depth.
-HRESULT CMonitorDevice::EnumResolutions(LONG* width, LONG* height, DWORD_PTR* cursor,
-                                        DWORD depth) {
+HRESULT CMonitorDevice::EnumResolutions(LONG* width, LONG* height, DWORD_PTR* cursor, DWORD depth) {
     if (cursor == nullptr) {
         return E_UNEXPECTED;
     }
@@ -212,11 +218,10 @@ HRESULT CMonitorDevice::EnumResolutions(LONG* width, LONG* height, DWORD_PTR* cu
     }
     DWORD packed = 0;
     if (*cursor == 0) {
-        auto* list = new (std::nothrow) CResolutionList;
+        auto* list = StartList<CResolutionList>(cursor);
         if (list == nullptr) {
             return E_UNEXPECTED;
         }
-        *cursor = reinterpret_cast<DWORD_PTR>(list);
         char path[kDriverKeyCapacity];
         if (!DriverKeyPath(path)) {
             return E_UNEXPECTED;
@@ -266,8 +271,8 @@ HRESULT CMonitorDevice::SetDirectDrawMode(DWORD width, DWORD height, BOOL apply)
     }
     resolutionX_ = static_cast<LONG>(width);
     resolutionY_ = static_cast<LONG>(height);
-    if (apply && FAILED(directDraw_->SetDisplayMode(width, height,
-                                                    static_cast<DWORD>(colourDepth_), 0, 0))) {
+    if (apply && FAILED(directDraw_->SetDisplayMode(width, height, static_cast<DWORD>(colourDepth_),
+                                                    0, 0))) {
         return E_UNEXPECTED;
     }
     return E_NOTIMPL;
@@ -359,11 +364,10 @@ HRESULT CMonitorDevice::EnumRefreshRates(LONG* rate, DWORD_PTR* cursor, LONG dep
     LONG next = kNoMoreRates;
     CRefreshList* list = nullptr;
     if (*cursor == kRefreshListNext) {
-        list = new (std::nothrow) CRefreshList;
+        list = StartList<CRefreshList>(cursor);
         if (list == nullptr) {
             return E_UNEXPECTED;
         }
-        *cursor = reinterpret_cast<DWORD_PTR>(list);
         char key[512];
         if (!ModeKey(key, width, height, &depth)) {
             return E_UNEXPECTED;

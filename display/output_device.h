@@ -10,8 +10,8 @@
 // with Channel derived from CAdjustableChannel.
 #pragma once
 
-#include "display/detection_names.h"
 #include "display/adjustable_channel.h"
+#include "display/detection_names.h"
 #include "objects/device_base.h"
 
 template <class Derived, class Primary, class Device, class Channel>
@@ -89,12 +89,11 @@ public:
     }
     HRESULT STDMETHODCALLTYPE GetGammaRange(LONG* value, DWORD* index) override {
         return this->Gated(kCapabilityWord, DLCAPS_GAMMA, [&] {
-            return Base::QueryRange(value, index, RangeMisuse::ResetIndex,
-                                    [&](RangePart part, LONG* out) {
-                                        this->DeviceChannel().GetGammaRangeValue(
-                                            static_cast<int>(part), out);
-                                        return true;
-                                    });
+            return Base::QueryRange(
+                value, index, RangeMisuse::ResetIndex, [&](RangePart part, LONG* out) {
+                    this->DeviceChannel().GetGammaRangeValue(static_cast<int>(part), out);
+                    return true;
+                });
         });
     }
 

@@ -87,34 +87,31 @@ struct HWND__;
 
 // The slots IDirectDraw and IDirectDraw2 share, in their order (3 to 20); SetDisplayMode (21)
 // differs between them, WaitForVerticalBlank (22) follows it in both.
-#define TZR_DIRECTDRAW_COMMON_SLOTS                                                              \
-    virtual HRESULT STDMETHODCALLTYPE Compact() = 0;                                             \
-    virtual HRESULT STDMETHODCALLTYPE CreateClipper(DWORD flags, IDirectDrawClipper** clipper,   \
-                                                    IUnknown* outer) = 0;                        \
-    virtual HRESULT STDMETHODCALLTYPE CreatePalette(DWORD flags, PALETTEENTRY* entries,          \
-                                                    IDirectDrawPalette** palette,                \
-                                                    IUnknown* outer) = 0;                        \
-    virtual HRESULT STDMETHODCALLTYPE CreateSurface(LPDDSURFACEDESC description,                 \
-                                                    IDirectDrawSurface** surface,                \
-                                                    IUnknown* outer) = 0;                        \
-    virtual HRESULT STDMETHODCALLTYPE DuplicateSurface(IDirectDrawSurface* surface,              \
-                                                       IDirectDrawSurface** duplicate) = 0;      \
-    virtual HRESULT STDMETHODCALLTYPE EnumDisplayModes(DWORD flags, LPDDSURFACEDESC filter,      \
-                                                       LPVOID context,                           \
-                                                       LPDDENUMMODESCALLBACK callback) = 0;      \
-    virtual HRESULT STDMETHODCALLTYPE EnumSurfaces(DWORD flags, LPDDSURFACEDESC filter,          \
-                                                   LPVOID context,                               \
-                                                   LPDDENUMSURFACESCALLBACK callback) = 0;       \
-    virtual HRESULT STDMETHODCALLTYPE FlipToGDISurface() = 0;                                    \
-    virtual HRESULT STDMETHODCALLTYPE GetCaps(DDCAPS* driverCaps, DDCAPS* helCaps) = 0;          \
-    virtual HRESULT STDMETHODCALLTYPE GetDisplayMode(LPDDSURFACEDESC description) = 0;           \
-    virtual HRESULT STDMETHODCALLTYPE GetFourCCCodes(DWORD* count, DWORD* codes) = 0;            \
-    virtual HRESULT STDMETHODCALLTYPE GetGDISurface(IDirectDrawSurface** surface) = 0;           \
-    virtual HRESULT STDMETHODCALLTYPE GetMonitorFrequency(DWORD* frequency) = 0;                 \
-    virtual HRESULT STDMETHODCALLTYPE GetScanLine(DWORD* line) = 0;                              \
-    virtual HRESULT STDMETHODCALLTYPE GetVerticalBlankStatus(BOOL* inBlank) = 0;                 \
-    virtual HRESULT STDMETHODCALLTYPE Initialize(GUID* device) = 0;                              \
-    virtual HRESULT STDMETHODCALLTYPE RestoreDisplayMode() = 0;                                  \
+#define TZR_DIRECTDRAW_COMMON_SLOTS                                                                \
+    virtual HRESULT STDMETHODCALLTYPE Compact() = 0;                                               \
+    virtual HRESULT STDMETHODCALLTYPE CreateClipper(DWORD flags, IDirectDrawClipper** clipper,     \
+                                                    IUnknown* outer) = 0;                          \
+    virtual HRESULT STDMETHODCALLTYPE CreatePalette(                                               \
+        DWORD flags, PALETTEENTRY* entries, IDirectDrawPalette** palette, IUnknown* outer) = 0;    \
+    virtual HRESULT STDMETHODCALLTYPE CreateSurface(                                               \
+        LPDDSURFACEDESC description, IDirectDrawSurface** surface, IUnknown* outer) = 0;           \
+    virtual HRESULT STDMETHODCALLTYPE DuplicateSurface(IDirectDrawSurface* surface,                \
+                                                       IDirectDrawSurface** duplicate) = 0;        \
+    virtual HRESULT STDMETHODCALLTYPE EnumDisplayModes(                                            \
+        DWORD flags, LPDDSURFACEDESC filter, LPVOID context, LPDDENUMMODESCALLBACK callback) = 0;  \
+    virtual HRESULT STDMETHODCALLTYPE EnumSurfaces(DWORD flags, LPDDSURFACEDESC filter,            \
+                                                   LPVOID context,                                 \
+                                                   LPDDENUMSURFACESCALLBACK callback) = 0;         \
+    virtual HRESULT STDMETHODCALLTYPE FlipToGDISurface() = 0;                                      \
+    virtual HRESULT STDMETHODCALLTYPE GetCaps(DDCAPS* driverCaps, DDCAPS* helCaps) = 0;            \
+    virtual HRESULT STDMETHODCALLTYPE GetDisplayMode(LPDDSURFACEDESC description) = 0;             \
+    virtual HRESULT STDMETHODCALLTYPE GetFourCCCodes(DWORD* count, DWORD* codes) = 0;              \
+    virtual HRESULT STDMETHODCALLTYPE GetGDISurface(IDirectDrawSurface** surface) = 0;             \
+    virtual HRESULT STDMETHODCALLTYPE GetMonitorFrequency(DWORD* frequency) = 0;                   \
+    virtual HRESULT STDMETHODCALLTYPE GetScanLine(DWORD* line) = 0;                                \
+    virtual HRESULT STDMETHODCALLTYPE GetVerticalBlankStatus(BOOL* inBlank) = 0;                   \
+    virtual HRESULT STDMETHODCALLTYPE Initialize(GUID* device) = 0;                                \
+    virtual HRESULT STDMETHODCALLTYPE RestoreDisplayMode() = 0;                                    \
     virtual HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND__* window, DWORD flags) = 0
 
 struct IDirectDraw : IUnknown {

@@ -52,8 +52,8 @@ HRESULT DirectDrawObject::Create(LPDIRECTDRAW* directDraw) {
     if (displays.DirectDrawCreateFault() != 0) {
         return displays.DirectDrawCreateFault();
     }
-    auto* object = new (std::nothrow) DirectDrawObject(displays.Primary(),
-                                                       displays.DirectDrawCounter());
+    auto* object =
+        new (std::nothrow) DirectDrawObject(displays.Primary(), displays.DirectDrawCounter());
     if (object == nullptr) {
         return E_OUTOFMEMORY;
     }
@@ -123,8 +123,8 @@ HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bits) 
     return SetDisplayMode(width, height, bits, 0, 0);
 }
 
-HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bits,
-                                         DWORD refreshRate, DWORD flags) {
+HRESULT DirectDrawObject::SetDisplayMode(DWORD width, DWORD height, DWORD bits, DWORD refreshRate,
+                                         DWORD flags) {
     if (width == 0 || height == 0 || bits == 0 || flags != 0) {
         return DDERR_INVALIDPARAMS;
     }

@@ -34,11 +34,9 @@ public:
     HRESULT STDMETHODCALLTYPE CreateClipper(DWORD flags, IDirectDrawClipper** clipper,
                                             IUnknown* outer) override;
     HRESULT STDMETHODCALLTYPE CreatePalette(DWORD flags, PALETTEENTRY* entries,
-                                            IDirectDrawPalette** palette,
-                                            IUnknown* outer) override;
+                                            IDirectDrawPalette** palette, IUnknown* outer) override;
     HRESULT STDMETHODCALLTYPE CreateSurface(LPDDSURFACEDESC description,
-                                            IDirectDrawSurface** surface,
-                                            IUnknown* outer) override;
+                                            IDirectDrawSurface** surface, IUnknown* outer) override;
     HRESULT STDMETHODCALLTYPE DuplicateSurface(IDirectDrawSurface* surface,
                                                IDirectDrawSurface** duplicate) override;
     HRESULT STDMETHODCALLTYPE EnumSurfaces(DWORD flags, LPDDSURFACEDESC filter, LPVOID context,

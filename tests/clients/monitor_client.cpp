@@ -32,24 +32,11 @@ void Check(bool ok, const std::string& what) {
 }
 
 bool ReadNumber(const std::string& path, const char* name, DWORD* number) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        return false;
-    }
-    DWORD type = REG_NONE, size = sizeof *number;
-    LONG status =
-        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(number), &size);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS && type == REG_DWORD;
+    return ReadNumber(HKEY_CURRENT_USER, path, name, number);
 }
 
 void WriteNumber(const std::string& path, const char* name, DWORD number) {
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                    nullptr);
-    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                   sizeof number);
-    RegCloseKey(key);
+    WriteNumber(HKEY_CURRENT_USER, path, name, number);
 }
 
 void RemoveKey(const std::string& path) {
@@ -190,9 +177,8 @@ int main(int argc, char** argv) {
         reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
     IClassFactory* factory = nullptr;
     IMonitorDevice* monitor = nullptr;
-    Check(getClassObject != nullptr &&
-              getClassObject(CLSID_MonitorDevice, IID_IClassFactory,
-                             reinterpret_cast<void**>(&factory)) == S_OK,
+    Check(getClassObject != nullptr && getClassObject(CLSID_MonitorDevice, IID_IClassFactory,
+                                                      reinterpret_cast<void**>(&factory)) == S_OK,
           "DllGetClassObject serves the monitor");
     if (factory != nullptr) {
         Check(factory->CreateInstance(nullptr, IID_IMonitorDevice,

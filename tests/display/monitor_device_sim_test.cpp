@@ -11,6 +11,7 @@
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
 #include "tests/support/com_ref.h"
+#include "tests/support/registry_probe.h"
 #include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"
 
@@ -43,11 +44,8 @@ protected:
     // The stored number as Save writes it.
     DWORD Saved(CMonitorDevice* monitor, const char* name) const {
         EXPECT_EQ(Persist(monitor)->Save(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
-        HKEY key = nullptr;
-        DWORD number = 0xDEADBEEF, size = sizeof number;
-        RegOpenKeyExA(HKEY_CURRENT_USER, ScratchKey().c_str(), 0, KEY_READ, &key);
-        RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(&number), &size);
-        RegCloseKey(key);
+        DWORD number = 0xDEADBEEF;
+        EXPECT_TRUE(ReadNumber(HKEY_CURRENT_USER, ScratchKey(), name, &number)) << name;
         return number;
     }
 
@@ -173,18 +171,12 @@ TEST_F(MonitorDeviceSimTest, ReadHardwareOfAnInactiveOutputKeepsOnlyTheGeometry)
     layout.units[sim::kUnitMonitor].outputState = 0;
     sim::MachineBuilder().PlatformClass(2001).Display(layout).Install();
     CMonitorDevice* monitor = Make();
-    const char* names[] = {"ColourDepth", "ResolutionX", "ResolutionY", "RefreshRate",
-                           "RefreshFlags", "Gamma", "ScreenPosX", "ScreenPosY",
-                           "ScreenSizeX", "ScreenSizeY"};
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, ScratchKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                    nullptr, &key, nullptr);
+    const char* names[] = {"ColourDepth",  "ResolutionX", "ResolutionY", "RefreshRate",
+                           "RefreshFlags", "Gamma",       "ScreenPosX",  "ScreenPosY",
+                           "ScreenSizeX",  "ScreenSizeY"};
     for (const char* name : names) {
-        DWORD number = 3;
-        RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                       sizeof number);
+        WriteNumber(HKEY_CURRENT_USER, ScratchKey(), name, 3);
     }
-    RegCloseKey(key);
     ASSERT_EQ(Persist(monitor)->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
     EXPECT_EQ(monitor->ReadHardware(0), S_OK);
     for (size_t i = 0; i < std::size(names); ++i) {
@@ -197,7 +189,10 @@ TEST_F(MonitorDeviceSimTest, ReadHardwareOfAnInactiveOutputKeepsOnlyTheGeometry)
 }
 
 TEST_F(MonitorDeviceSimTest, ReadHardwareReportsAFailedRead) {
-    sim::MachineBuilder().PlatformClass(2001).FamilyDisplay().FailEscape(1, sim::kEscGeometry)
+    sim::MachineBuilder()
+        .PlatformClass(2001)
+        .FamilyDisplay()
+        .FailEscape(1, sim::kEscGeometry)
         .Install();
     CMonitorDevice* monitor = Make();
     EXPECT_EQ(monitor->ReadHardware(0), E_UNEXPECTED);
@@ -224,7 +219,9 @@ TEST_F(MonitorDeviceSimTest, ApplySetsModeRateGeometryAndGamma) {
 
 TEST_F(MonitorDeviceSimTest, ColourDepthsComeFromModesOrDirectDrawModesBySize) {
     sim::DisplayLayout layout;
-    layout.modes = {{320, 200, 8, 60, false}, {640, 480, 16, 60, false}, {1024, 768, 16, 60, false},
+    layout.modes = {{320, 200, 8, 60, false},
+                    {640, 480, 16, 60, false},
+                    {1024, 768, 16, 60, false},
                     {1024, 768, 32, 60, false}};
     layout.current = layout.modes[2];
     sim::MachineBuilder().PlatformClass(2001).Display(layout).Install();
@@ -256,7 +253,11 @@ TEST_F(MonitorDeviceSimTest, ColourDepthsComeFromModesOrDirectDrawModesBySize) {
 // On NT 4 the driver reports its key below "\Registry\Machine\"; the lists read the same key.
 TEST_F(MonitorDeviceSimTest, ResolutionsComeFromTheDepthsKey) {
     for (int platformClass : {2001, 2002, 1001}) {
-        sim::MachineBuilder().PlatformClass(platformClass).ConfigManager().FamilyDisplay().Install();
+        sim::MachineBuilder()
+            .PlatformClass(platformClass)
+            .ConfigManager()
+            .FamilyDisplay()
+            .Install();
         CMonitorDevice* monitor = MakeRead(platformClass == 2002 ? 1 : 0);
         for (DWORD depth : {16u, 0u}) { // 0: the display's current depth, 16
             std::vector<std::pair<LONG, LONG>> sizes;
@@ -316,7 +317,9 @@ TEST_F(MonitorDeviceSimTest, EnumerationsRefuseADriverKeyPathTooLongForTheirBuff
 
 TEST_F(MonitorDeviceSimTest, DirectDrawModesAreGatheredOncePerObject) {
     sim::DisplayLayout layout;
-    layout.modes = {{640, 480, 8, 60, false}, {640, 480, 8, 75, false}, {800, 600, 16, 60, false},
+    layout.modes = {{640, 480, 8, 60, false},
+                    {640, 480, 8, 75, false},
+                    {800, 600, 16, 60, false},
                     {1024, 768, 16, 60, false}};
     layout.current = layout.modes[3];
     sim::MachineBuilder().PlatformClass(2001).Display(layout).Install();
@@ -435,7 +438,7 @@ TEST_F(MonitorDeviceSimTest, MovesAndResizesReachTheDriverByTheirSteps) {
 
 TEST_F(MonitorDeviceSimTest, TestsMarkTheDirectionsTheDriverRefuses) {
     sim::DisplayLayout layout;
-    layout.units[sim::kUnitMonitor].geometry.y = -48; // 2 below the top edge
+    layout.units[sim::kUnitMonitor].geometry.y = -48;     // 2 below the top edge
     layout.units[sim::kUnitMonitor].geometry.width = 145; // 5 below the widest
     sim::MachineBuilder().PlatformClass(2001).Display(layout).Install();
     CMonitorDevice* monitor = MakeRead();

@@ -43,8 +43,7 @@ TEST_F(DirectDrawTest, SecondInterfaceListsEachModeOnceWithItsDescription) {
         EXPECT_TRUE((mode.dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) == (DDSD_WIDTH | DDSD_HEIGHT));
         EXPECT_GT(mode.dwWidth, 0u);
         EXPECT_GT(mode.dwHeight, 0u);
-        auto key = std::make_tuple(mode.dwWidth, mode.dwHeight,
-                                   mode.ddpfPixelFormat.dwRGBBitCount);
+        auto key = std::make_tuple(mode.dwWidth, mode.dwHeight, mode.ddpfPixelFormat.dwRGBBitCount);
         for (const auto& earlier : seen) {
             EXPECT_NE(earlier, key) << "a mode listed twice";
         }
