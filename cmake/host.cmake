@@ -14,7 +14,18 @@ target_link_libraries(tzrplatform PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 
 target_link_libraries(tzrapi_core PUBLIC tzrplatform)
 
-add_library(tzrapi SHARED $<TARGET_OBJECTS:tzrapi_core> ${TZR_MODULE_HOOK_SOURCES})
+# The module's resource script, compiled into the table of its dialog templates.
+set(TZR_HOST_RESOURCES ${CMAKE_BINARY_DIR}/tzrapi_resources.cpp)
+add_custom_command(
+  OUTPUT ${TZR_HOST_RESOURCES}
+  COMMAND ${CMAKE_COMMAND} -DRC=${CMAKE_SOURCE_DIR}/module/tzrapi.rc -DOUT=${TZR_HOST_RESOURCES}
+          -P ${CMAKE_SOURCE_DIR}/cmake/host-resources.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/module/tzrapi.rc ${CMAKE_SOURCE_DIR}/cmake/host-resources.cmake
+  COMMENT "Compiling the module's dialog templates"
+  VERBATIM)
+
+add_library(tzrapi SHARED $<TARGET_OBJECTS:tzrapi_core> ${TZR_MODULE_HOOK_SOURCES}
+                          ${TZR_HOST_RESOURCES})
 target_include_directories(tzrapi PUBLIC ${CMAKE_SOURCE_DIR})
 target_compile_options(tzrapi PRIVATE ${TZR_WARNINGS})
 target_link_libraries(tzrapi PUBLIC tzrplatform)

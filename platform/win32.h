@@ -7,6 +7,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <commctrl.h>
 #include <objbase.h>
 #include <mmsystem.h>
 #include <oleauto.h>
@@ -15,6 +16,9 @@
 #include <uuids.h>
 #include <vfwmsgs.h>
 #include <string.h>
+// Data shared by every process that loads the module: a section of its own with the shared
+// attribute. The variable must be initialised to land there.
+#define TZR_SHARED_DATA __attribute__((section(".shared"), shared))
 #else
 #include "platform/host/types.h"
 #include "platform/host/com.h"
@@ -25,4 +29,7 @@
 #include "platform/host/registry.h"
 #include "platform/host/services.h"
 #include "platform/host/text.h"
+#include "platform/host/user.h"
+// The host runs the module in one process only: shared data is plain data.
+#define TZR_SHARED_DATA
 #endif

@@ -9,6 +9,7 @@
 
 #include "sim/config_manager_helper.h"
 #include "sim/debug_output.h"
+#include "sim/desktop_shell.h"
 #include "sim/device_table.h"
 #include "sim/display_set.h"
 #include "sim/pci_helper_driver.h"
@@ -65,6 +66,10 @@ public:
     DisplaySet& Displays() { return displays_; }
     // The devices that CreateFileA opens by "\\.\NAME".
     DeviceTable& Devices() { return devices_; }
+    // The shell desktop and its icons. The platform layer holds it by a shared reference while
+    // the shell's windows run, so they never outlive what they show.
+    DesktopShell& Shell() { return *shell_; }
+    std::shared_ptr<DesktopShell> SharedShell() const { return shell_; }
 
     const PlatformVersion& Version() const { return version_; }
     void SetVersion(const PlatformVersion& version) { version_ = version; }
@@ -112,6 +117,7 @@ private:
     DebugOutput debug_;
     DisplaySet displays_;
     DeviceTable devices_;
+    std::shared_ptr<DesktopShell> shell_ = std::make_shared<DesktopShell>();
 };
 
 } // namespace sim

@@ -301,6 +301,22 @@ MachineBuilder& MachineBuilder::FailCaptureCall(const std::string& name, Capture
     return *this;
 }
 
+MachineBuilder& MachineBuilder::Shell() {
+    machine_->Shell().SetPresent(true);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::DesktopIcon(const std::string& label, int32_t x, int32_t y) {
+    Shell();
+    machine_->Shell().AddIcon({label, x, y});
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::AutoArrange(bool on) {
+    machine_->Shell().SetAutoArrange(on);
+    return *this;
+}
+
 Machine& MachineBuilder::Install() {
     for (DisplayLayout& layout : displays_) {
         machine_->Displays().Add(std::move(layout), machine_->Version(), machine_->Registry());

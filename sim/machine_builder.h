@@ -111,6 +111,11 @@ public:
     MachineBuilder& CrossbarDevice(const CaptureFilter& filter);
     MachineBuilder& Filter(const std::string& category, const CaptureFilter& filter);
     MachineBuilder& FailCaptureCall(const std::string& name, CaptureCall call, int32_t result);
+    // The shell desktop: a shell that runs with no icons yet; an icon (which implies the
+    // shell), appended in list order; whether the desktop list view starts auto-arranged.
+    MachineBuilder& Shell();
+    MachineBuilder& DesktopIcon(const std::string& label, int32_t x, int32_t y);
+    MachineBuilder& AutoArrange(bool on);
 
     // Installs the machine and returns it; the builder is spent afterwards.
     Machine& Install();

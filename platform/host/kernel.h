@@ -1,4 +1,4 @@
-// Host declarations of the kernel calls: handles, mutexes, threads, files, file mappings,
+// Host declarations of the kernel calls: handles, mutexes, events, threads, files, file mappings,
 // profile files, module file names and the version query.
 #pragma once
 
@@ -75,6 +75,12 @@ TZR_HOST_API HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL ini
                                         LPCSTR name);
 TZR_HOST_API BOOL WINAPI ReleaseMutex(HANDLE mutex);
 TZR_HOST_API DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// Events; a name already carried by another kind of object fails with ERROR_INVALID_HANDLE.
+TZR_HOST_API HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset,
+                                        BOOL initialState, LPCSTR name);
+TZR_HOST_API BOOL WINAPI SetEvent(HANDLE event);
+TZR_HOST_API BOOL WINAPI ResetEvent(HANDLE event);
 
 TZR_HOST_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize,
                                         LPTHREAD_START_ROUTINE start, LPVOID parameter,

@@ -1,9 +1,14 @@
 // The host loader and the module calls of the kernel: module handles and file names.
 #include "platform/host/loader.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
+
+#include "platform/host/dialog_templates.h"
 
 #include "platform/host/kernel.h"
 #include "platform/host/loaded_modules.h"
@@ -28,6 +33,26 @@ HMODULE HostLoaderAttach(const char* path, HostEntryPoint entry) {
         SetLastError(ERROR_DLL_INIT_FAILED);
     }
     return module;
+}
+
+void HostLoaderAddDialogs(const char* modulePath, const HostDialogTemplate* templates,
+                          size_t count) {
+    host::DialogTemplates::Instance().Add(modulePath, templates, count);
+}
+
+int HostModulePath(const void* address, char* buffer, size_t size) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) {
+        return 0;
+    }
+    char fullPath[PATH_MAX];
+    const char* path = realpath(info.dli_fname, fullPath) != nullptr ? fullPath : info.dli_fname;
+    size_t length = std::strlen(path);
+    if (length >= size) {
+        return 0;
+    }
+    std::memcpy(buffer, path, length + 1);
+    return 1;
 }
 
 void HostLoaderDetach(HMODULE module) {

@@ -8,6 +8,7 @@
 
 #include "platform/host/handle_table.h"
 #include "platform/host/loaded_modules.h"
+#include "platform/host/thread_activity.h"
 #include "platform/host/thread_object.h"
 #include "platform/host/thread_state.h"
 
@@ -22,6 +23,8 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
         *threadId = object->Id();
     }
     HANDLE handle = host::HandleTable::Instance().Add(object);
+    // The thread counts as running from now on, before its first platform call.
+    host::ThreadActivity::Instance().Started(object->Id());
     try {
         std::thread([object, start, parameter] {
             host::ThreadState::Adopt(object->Id());
@@ -34,6 +37,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
         }).detach();
     } catch (const std::system_error&) {
         host::HandleTable::Instance().Remove(handle);
+        host::ThreadActivity::Instance().Ended(object->Id());
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }

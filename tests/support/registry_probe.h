@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -32,4 +33,35 @@ inline bool ReadText(HKEY root, const std::string& path, const char* name, std::
     }
     *value = data;
     return true;
+}
+
+struct RegistryValue {
+    std::string name;
+    DWORD type;
+    std::vector<BYTE> data;
+    bool operator==(const RegistryValue&) const = default;
+};
+
+// The values of root\path in enumeration order (data up to 64 bytes); none when the key is
+// missing.
+inline std::vector<RegistryValue> ReadValues(HKEY root, const std::string& path) {
+    std::vector<RegistryValue> values;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return values;
+    }
+    for (DWORD i = 0;; ++i) {
+        char name[MAX_PATH] = {};
+        DWORD nameLength = sizeof name;
+        BYTE data[64] = {};
+        DWORD size = sizeof data;
+        DWORD type = REG_NONE;
+        if (RegEnumValueA(key, i, name, &nameLength, nullptr, &type, data, &size) !=
+            ERROR_SUCCESS) {
+            break;
+        }
+        values.push_back({name, type, std::vector<BYTE>(data, data + size)});
+    }
+    RegCloseKey(key);
+    return values;
 }
