@@ -13,8 +13,12 @@ char g_armedPath[kRequestSize] TZR_SHARED_DATA = {0};
 } // namespace
 
 void ArmRequest(ULONG_PTR kind, LPCSTR path) {
-    std::memset(g_armedPath, 0, sizeof g_armedPath);
-    std::memcpy(g_armedPath, path, std::strlen(path) + 1);
+    DisarmRequest();
+    size_t length = strnlen(path, kRequestSize);
+    if (length >= kRequestSize) {
+        return; // does not fit: nothing is armed
+    }
+    std::memcpy(g_armedPath, path, length + 1);
     g_armedKind = kind;
 }
 

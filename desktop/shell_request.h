@@ -15,7 +15,8 @@ constexpr DWORD kRequestSize = MAX_PATH;
 // The hook on the shell's desktop thread, as the calling process received it; 0 when none.
 extern HHOOK g_shellHook;
 
-// Arms the request (kind and key path, shorter than kRequestSize) for the hidden dialog.
+// Arms the request (kind and key path) for the hidden dialog; a path of kRequestSize
+// characters or more arms nothing.
 void ArmRequest(ULONG_PTR kind, LPCSTR path);
 void DisarmRequest();
 bool RequestArmed();

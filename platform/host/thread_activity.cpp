@@ -20,6 +20,10 @@ void ThreadActivity::Started(DWORD threadId) {
 
 void ThreadActivity::Ended(DWORD threadId) {
     std::lock_guard<std::mutex> hold(KernelObject::Lock());
+    EndedLocked(threadId);
+}
+
+void ThreadActivity::EndedLocked(DWORD threadId) {
     {
         std::lock_guard<std::mutex> roster(rosterLock_);
         alive_.erase(threadId);

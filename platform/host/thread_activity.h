@@ -33,6 +33,9 @@ public:
     // A thread's platform state was made, or the thread ended.
     void Started(DWORD threadId);
     void Ended(DWORD threadId);
+    // The same with KernelObject::Lock() held, so that a thread is signalled as ended and stops
+    // counting as alive in one step.
+    void EndedLocked(DWORD threadId);
     // Whether the thread has used the platform and not ended.
     bool Alive(DWORD threadId);
 

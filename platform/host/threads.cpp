@@ -1,6 +1,6 @@
 // Host thread calls. A thread started here runs every loaded module's entry point for thread
 // attach before its start routine and for thread detach after it, gives up the mutexes it
-// still owns, and only then is signalled with its exit code.
+// still owns and its windows, and only then is signalled with its exit code.
 #include "platform/host/kernel.h"
 
 #include <system_error>
@@ -32,8 +32,12 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
             DWORD exitCode = start(parameter);
             host::LoadedModules::Instance().NotifyThread(DLL_THREAD_DETACH);
             host::ThreadState::Current().AbandonMutexes();
+            // By the time the thread is signalled its windows, hooks and queue are gone and it
+            // no longer counts as alive.
+            host::ThreadState::Current().RunEndActions();
             std::lock_guard<std::mutex> hold(host::KernelObject::Lock());
             object->Finish(exitCode);
+            host::ThreadActivity::Instance().EndedLocked(object->Id());
         }).detach();
     } catch (const std::system_error&) {
         host::HandleTable::Instance().Remove(handle);

@@ -151,6 +151,7 @@ TEST_F(DesktopIconsSimTest, TheDialogRefusesRequestsItsCallerDidNotArm) {
     std::string path = Layout();
     char buffer[kRequestSize] = {};
     path.copy(buffer, path.size());
+    std::string tooLong = path + std::string(kRequestSize, 'x');
     char unterminated[kRequestSize];
     std::fill(std::begin(unterminated), std::end(unterminated), 'x');
 
@@ -162,6 +163,11 @@ TEST_F(DesktopIconsSimTest, TheDialogRefusesRequestsItsCallerDidNotArm) {
         COPYDATASTRUCT request;
     } cases[] = {
         {"nothing armed", false, 0, "", {kRestoreRequest, kRequestSize, buffer}},
+        {"a path too long to arm",
+         true,
+         kRestoreRequest,
+         tooLong.c_str(),
+         {kRestoreRequest, kRequestSize, buffer}},
         {"another path armed",
          true,
          kRestoreRequest,
