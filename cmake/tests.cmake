@@ -91,6 +91,15 @@ if(WIN32)
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
   tzr_test_properties(desktop_headless)
 
+  # The scheme exports and the scheme's slots through the loaded module, on Wine's display,
+  # which has no family driver.
+  add_test(NAME scheme_exports
+           COMMAND scheme_client $<TARGET_FILE_NAME:tzrapi>
+                   "Software\\tzrapi-tests\\scheme-client"
+                   "C:\\windows\\temp\\tzrapi-scheme-client"
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(scheme_exports)
+
   # The desktop icon layout through the stand-in shell in a process of its own, on Xvfb.
   add_test(NAME desktop_shell
            COMMAND ${TZR_WIN32_TESTS}/desktop-shell.sh ${TZR_WINE} $<TARGET_FILE:tzrapi>

@@ -1,6 +1,7 @@
 #include "module/class_table.h"
 
 #include "include/zvids.h"
+#include "schemes/scheme.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ const ClassEntry kCreatableClasses[] = {
     {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", nullptr},
     {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", nullptr},
     {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", nullptr},
-    {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", nullptr},
+    {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", &CreateObject<CScheme>},
 };
 
 } // namespace
