@@ -59,6 +59,27 @@ size_t FittingLength(LPCSTR text, size_t length, size_t size) {
     return static_cast<size_t>(at - start);
 }
 
+// Whether the display of that name gives a device context with the family's driver on it.
+bool HasFamilyDriver(LPCSTR displayName) {
+    CDeviceContext dc = OpenDisplayContext(displayName);
+    return dc.IsValid() && IsFamilyDriver(dc.Get());
+}
+
+// A new card for the display number with the caller's reference, and its persistence
+// interface; both null when either cannot be had.
+CComPtr<IDisplayPersist> MakeCard(WORD displayNumber, CComPtr<IDisplayNode>& card) {
+    CComPtr<IDisplayPersist> persist;
+    card.Reset(NewCard(displayNumber));
+    if (card) {
+        card->AddRef();
+        persist = card.Query<IDisplayPersist>(IID_IDisplayPersist);
+        if (!persist) {
+            card.Reset();
+        }
+    }
+    return persist;
+}
+
 bool KeyOpens(LPCSTR path, HKEY root) {
     CRegKey key;
     return key.Open(path, KEY_READ, root, 0) != 0;
@@ -183,44 +204,25 @@ HRESULT CScheme::CardFromDisplayEx(LPCSTR displayName, IDisplayNode** card, DWOR
     // The name may live in the module-wide display-name buffer, which the card reuses.
     const std::string name = displayName;
     displayNumber_ = static_cast<WORD>(DisplayNumberFromName(name.c_str()));
-    {
-        CDeviceContext dc = OpenDisplayContext(name.c_str());
-        if (!dc.IsValid() || !IsFamilyDriver(dc.Get())) {
-            return E_UNEXPECTED;
-        }
-    }
-    IDisplayNode* made = NewCard(displayNumber_);
-    if (made == nullptr) {
+    if (!HasFamilyDriver(name.c_str())) {
         return E_UNEXPECTED;
     }
-    made->AddRef();
-    CComPtr<IDisplayPersist> persist;
-    if (FAILED(made->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid()))) {
-        made->Release();
+    CComPtr<IDisplayNode> made;
+    CComPtr<IDisplayPersist> persist = MakeCard(displayNumber_, made);
+    if (!persist) {
         return E_UNEXPECTED;
     }
     persist->ReadHardware(flags);
-    *card = made;
+    *card = made.Detach();
     return S_OK;
 }
 
 HRESULT CScheme::Verify(DWORD flags, DWORD* reason) {
-    if (FindKnownBoard() != 0) {
+    if (FindKnownBoard() != 0 || !HasFamilyDriver(DisplayDeviceName(displayNumber_, 0))) {
         return E_UNEXPECTED;
     }
-    {
-        CDeviceContext dc = OpenDisplayContext(DisplayDeviceName(displayNumber_, 0));
-        if (!dc.IsValid() || !IsFamilyDriver(dc.Get())) {
-            return E_UNEXPECTED;
-        }
-    }
-    IDisplayNode* made = NewCard(displayNumber_);
-    if (made == nullptr) {
-        return E_UNEXPECTED;
-    }
-    made->AddRef();
-    CComPtr<IDisplayNode> card(made);
-    CComPtr<IDisplayPersist> persist = card.Query<IDisplayPersist>(IID_IDisplayPersist);
+    CComPtr<IDisplayNode> card;
+    CComPtr<IDisplayPersist> persist = MakeCard(displayNumber_, card);
     if (!persist) {
         return E_UNEXPECTED;
     }
