@@ -96,7 +96,7 @@ HRESULT CScheme::GetName(LPSTR name, DWORD) {
 }
 
 HRESULT CScheme::SetName(LPCSTR name) {
-    if (name == nullptr || std::strchr(name, '\\') != nullptr) {
+    if (name == nullptr || LastBackslash(name) != nullptr) {
         return E_UNEXPECTED;
     }
     size_t length = std::strlen(name);
