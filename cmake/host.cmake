@@ -32,3 +32,34 @@ target_link_libraries(tzrapi PUBLIC tzrplatform)
 
 # What the tests link: on the host, the module itself (one object count, one machine).
 set(TZR_TEST_SYSTEM tzrapi)
+
+# Benchmarks: every bench/*.cpp goes into one Google Benchmark program, built by the host preset
+# and run by scripts/bench, never by the tests.
+option(TZR_BENCHMARKS "Build the benchmarks in bench/" OFF)
+if(TZR_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+  file(GLOB TZR_BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  add_executable(tzr_bench ${TZR_BENCH_SOURCES})
+  target_compile_options(tzr_bench PRIVATE ${TZR_WARNINGS})
+  target_link_libraries(tzr_bench PRIVATE tzrapi tzrplatform benchmark::benchmark_main)
+endif()
+
+# Fuzz targets: each fuzz/*_fuzz.cpp is a libFuzzer program, and a test that runs it for a
+# short while on a copy of its seed corpus (fuzz/corpus/<target>/) in the build tree.
+if(TZR_FUZZ)
+  set(TZR_FUZZ_SECONDS 20 CACHE STRING "How long the test command runs each fuzz target")
+  file(GLOB TZR_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+  foreach(source IN LISTS TZR_FUZZ_SOURCES)
+    get_filename_component(name ${source} NAME_WE)
+    string(REGEX REPLACE "_fuzz$" "" target ${name})
+    add_executable(${name} ${source})
+    target_compile_options(${name} PRIVATE ${TZR_WARNINGS})
+    target_link_libraries(${name} PRIVATE tzrplatform)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_test(NAME fuzz_${target}
+             COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run-target.sh $<TARGET_FILE:${name}>
+                     ${CMAKE_SOURCE_DIR}/fuzz/corpus/${target} ${CMAKE_BINARY_DIR}/fuzz-work/${target}
+                     ${TZR_FUZZ_SECONDS})
+    set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 300)
+  endforeach()
+endif()

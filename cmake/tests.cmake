@@ -76,13 +76,19 @@ if(WIN32)
     add_executable(${client} ${source})
     target_include_directories(${client} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_options(${client} PRIVATE ${TZR_WARNINGS})
-    target_link_libraries(${client} PRIVATE ole32 uuid advapi32 version user32 comctl32)
+    target_link_libraries(${client} PRIVATE ole32 uuid advapi32 version user32 comctl32 ddraw
+                          dxguid)
   endforeach()
 
   # The module's version resource, read through the platform's version service.
   add_test(NAME version_resource COMMAND version_client $<TARGET_FILE_NAME:tzrapi>
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
   tzr_test_properties(version_resource)
+
+  # The monitor's stored values, gates and DirectDraw listing through the loaded module.
+  add_test(NAME monitor_through_module COMMAND monitor_client $<TARGET_FILE_NAME:tzrapi>
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(monitor_through_module)
 
   # The desktop icon export where no shell runs (Wine's own desktop has no "Progman").
   add_test(NAME desktop_headless

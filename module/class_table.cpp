@@ -1,5 +1,7 @@
 #include "module/class_table.h"
 
+#include "card/card.h"
+#include "display/monitor_device.h"
 #include "include/zvids.h"
 #include "schemes/scheme.h"
 
@@ -7,10 +9,11 @@ namespace {
 
 // A class's creator is filled in here when its object class is built.
 const ClassEntry kCreatableClasses[] = {
-    {&CLSID_MonitorDevice, "Zorvane API (Monitor Device)", "Monitor", nullptr},
+    {&CLSID_MonitorDevice, "Zorvane API (Monitor Device)", "Monitor",
+     &CreateObject<CMonitorDevice>},
     {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", nullptr},
     {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", nullptr},
-    {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", nullptr},
+    {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", &CreateObject<CCard>},
     {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", &CreateObject<CScheme>},
 };
 

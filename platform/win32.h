@@ -10,6 +10,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 #include <mmsystem.h>
+#include <ddraw.h>
 #include <oleauto.h>
 #include <mbstring.h>
 #include <strmif.h>
@@ -22,6 +23,7 @@
 #else
 #include "platform/host/types.h"
 #include "platform/host/com.h"
+#include "platform/host/ddraw.h"
 #include "platform/host/display.h"
 #include "platform/host/dshow.h"
 #include "platform/host/kernel.h"

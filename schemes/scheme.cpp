@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 
+#include "card/card.h"
 #include "display/escape_routines.h"
 #include "foundation/com_ptr.h"
 #include "foundation/delete_key_tree.h"
@@ -18,8 +19,7 @@ namespace {
 // A new card for the display number (count 0), as its primary interface; null when none can
 // be made.
 IDisplayNode* NewCard(WORD displayNumber) {
-    (void)displayNumber;
-    return nullptr; // the card class is not built yet
+    return new (std::nothrow) CCard(displayNumber);
 }
 
 // A scheme's stored children are cards; Load makes each for display 1.

@@ -5,6 +5,8 @@
 // loading and applying only read the key.
 #include <new>
 
+#include "card/card.h"
+#include "display/monitor_device.h"
 #include "foundation/profile_file.h"
 #include "foundation/reg_key.h"
 #include "include/tzrapi.h"
@@ -24,6 +26,8 @@ template <class T> IDisplayPersist* NewPersist() {
 // The classes a stored key may name. The flat panel is not among them: a card makes its own.
 const PersistClass kPersistClasses[] = {
     {&CLSID_Scheme, &NewPersist<CScheme>},
+    {&CLSID_Card, &NewPersist<CCard>},
+    {&CLSID_MonitorDevice, &NewPersist<CMonitorDevice>},
 };
 
 const PersistClass* FindPersistClass(REFCLSID classId) {

@@ -3,16 +3,16 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "sim/config_manager_helper.h"
 #include "sim/debug_output.h"
-#include "sim/desktop_shell.h"
 #include "sim/device_table.h"
 #include "sim/display_set.h"
 #include "sim/pci_helper_driver.h"
+#include "sim/desktop_shell.h"
+#include "sim/file_faults.h"
 #include "sim/virtual_clock.h"
 
 namespace sim {
@@ -97,10 +97,14 @@ public:
     std::string HostPath(const char* machinePath) const;
 
     // Fault injection: every write to the file (WriteFile on a handle opened on it, a profile
-    // write) fails with the given error code and leaves the file as it was.
+    // write, a registry save) fails with the given error code and leaves the file as it was.
     void FailFileWrites(const std::string& path, uint32_t error);
     // The error a write to the file at this host path fails with, or 0.
     uint32_t FileWriteFault(const std::string& hostPath) const;
+    // Fault injection at one step of reading or replacing the file (by its machine path).
+    void FailFileStep(const std::string& path, FileStep step, FileFault fault);
+    // Every file fault, by host path; the registry store's saves and the profile calls see them.
+    FileFaults& Faults() { return faults_; }
 
 private:
     std::unique_ptr<RegistryStore> registry_;
@@ -112,7 +116,7 @@ private:
     uint64_t virtualMemoryLimit_ = UINT64_MAX;
     PlatformVersion version_;
     std::string driveRoot_;
-    std::map<std::string, uint32_t> writeFaults_; // by lower-cased host path
+    FileFaults faults_;
     VirtualClock clock_;
     DebugOutput debug_;
     DisplaySet displays_;

@@ -61,7 +61,7 @@ MachineBuilder& MachineBuilder::PlatformClass(int code) {
 
 MachineBuilder& MachineBuilder::Key(const std::string& path) {
     if (!machine_->Registry().Create(path)) {
-        throw std::invalid_argument("no such registry root in " + path);
+        throw std::invalid_argument("no such registry root, or past the limits: " + path);
     }
     return *this;
 }
@@ -314,6 +314,12 @@ MachineBuilder& MachineBuilder::DesktopIcon(const std::string& label, int32_t x,
 
 MachineBuilder& MachineBuilder::AutoArrange(bool on) {
     machine_->Shell().SetAutoArrange(on);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FailFileStep(const std::string& path, FileStep step,
+                                             FileFault fault) {
+    machine_->FailFileStep(path, step, fault);
     return *this;
 }
 

@@ -50,6 +50,8 @@ public:
     MachineBuilder& File(const std::string& path, const std::string& content);
     // Every write to that file fails with the error code (Machine::FailFileWrites).
     MachineBuilder& FailFileWrites(const std::string& path, uint32_t error);
+    // One step of reading or replacing that file fails (Machine::FailFileStep).
+    MachineBuilder& FailFileStep(const std::string& path, FileStep step, FileFault fault);
 
     // The system directory (Machine::SystemDirectory); the PCI helper goes into the
     // system directory as it stands, so lay out the version and this first.

@@ -4,7 +4,6 @@
 // window (the parent only owns it).
 #include "platform/host/dialog_templates.h"
 #include "platform/host/kernel.h"
-#include "platform/host/kernel_object.h"
 #include "platform/host/loaded_modules.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/thread_state.h"
@@ -29,10 +28,7 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND par
         return nullptr;
     }
     DWORD self = host::ThreadState::Current().Id();
-    {
-        std::lock_guard<std::mutex> hold(host::KernelObject::Lock());
-        host::MessageQueue::Own();
-    }
+    host::MessageQueue::Ensure();
     host::WindowInfo info;
     info.className = "#32770";
     info.caption = found->caption;

@@ -3,7 +3,6 @@
 // demands one (a hook for every thread).
 #include "platform/host/hook_chain.h"
 #include "platform/host/kernel.h"
-#include "platform/host/kernel_object.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/thread_activity.h"
 #include "platform/host/thread_state.h"
@@ -27,11 +26,8 @@ HHOOK WINAPI SetWindowsHookExA(int hookId, HOOKPROC procedure, HINSTANCE module,
         return nullptr;
     }
     DWORD self = host::ThreadState::Current().Id();
-    {
-        // The installer's hooks end with it; its queue carries that.
-        std::lock_guard<std::mutex> hold(host::KernelObject::Lock());
-        host::MessageQueue::Own();
-    }
+    // The installer's hooks end with it; its queue carries that.
+    host::MessageQueue::Ensure();
     return host::HookChain::Instance().Add(hookId, procedure, threadId, self);
 }
 

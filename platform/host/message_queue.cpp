@@ -44,6 +44,12 @@ std::shared_ptr<MessageQueue> MessageQueue::Own() {
     return queue;
 }
 
+void MessageQueue::Ensure() {
+    ThreadState::Current();
+    std::lock_guard<std::mutex> hold(KernelObject::Lock());
+    Own();
+}
+
 void MessageQueue::Drop(DWORD threadId) {
     auto& queues = Immortal<Queues>().byThread;
     auto found = queues.find(threadId);

@@ -28,6 +28,9 @@ public:
     // The calling thread's queue, made on first use.
     static std::shared_ptr<MessageQueue> Own();
 
+    // Makes the calling thread's queue unless it has one; takes the lock itself.
+    static void Ensure();
+
     void Post(const MSG& message);
     // The first posted message for the window (null: any) within [first, last] (both 0: any);
     // it stays queued unless remove.

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include "platform/host/kernel.h"
-#include "platform/host/kernel_object.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/shell_windows.h"
 #include "platform/host/thread_state.h"
@@ -49,10 +48,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
         return nullptr;
     }
     DWORD self = host::ThreadState::Current().Id();
-    {
-        std::lock_guard<std::mutex> hold(host::KernelObject::Lock());
-        host::MessageQueue::Own();
-    }
+    host::MessageQueue::Ensure();
     host::WindowInfo info;
     info.className = className;
     info.caption = windowName != nullptr ? windowName : "";

@@ -16,6 +16,33 @@ inline bool KeyExists(HKEY root, const std::string& path) {
     return true;
 }
 
+// The REG_DWORD value `name` of root\path; false when the key or a number value is missing.
+inline bool ReadNumber(HKEY root, const std::string& path, const char* name, DWORD* number) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    DWORD type = REG_NONE;
+    DWORD size = sizeof *number;
+    LONG status =
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(number), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof *number;
+}
+
+// Writes the REG_DWORD value `name` of root\path, making the key when it is missing.
+inline bool WriteNumber(HKEY root, const std::string& path, const char* name, DWORD number) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    LONG status = RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                                 sizeof number);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
 // The text value `name` of root\path; false when the key or a REG_SZ value is missing.
 inline bool ReadText(HKEY root, const std::string& path, const char* name, std::string* value) {
     HKEY key = nullptr;

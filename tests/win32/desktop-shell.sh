@@ -8,28 +8,35 @@ set -u
 wine=$1 dll=$2 client=$3 shell=$4 prefix=$5
 command -v Xvfb >/dev/null || { echo "SKIP: Xvfb is not installed"; exit 77; }
 
-display=""
+# A display number no other server holds; another run may take the same one at the same time,
+# so a server that does not come up moves on to the next number.
+display="" xvfb=""
+cleanup() {
+    [ -n "$display" ] && "$(dirname "$wine")/wineserver" -k >/dev/null 2>&1
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null
+        wait "$xvfb" 2>/dev/null
+    fi
+}
+trap cleanup EXIT
 for n in $(seq 90 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do
+        [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb" 2>/dev/null && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
         display=$n
         break
     fi
-done
-[ -n "$display" ] || { echo "FAIL: no free X display number"; exit 1; }
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export WINEPREFIX=$prefix DISPLAY=":$display"
-cleanup() {
-    "$(dirname "$wine")/wineserver" -k >/dev/null 2>&1
-    kill "$xvfb" 2>/dev/null
     wait "$xvfb" 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
+    xvfb=""
 done
-[ -e "/tmp/.X11-unix/X$display" ] || { echo "FAIL: Xvfb did not start on :$display"; exit 1; }
+[ -n "$display" ] || { echo "FAIL: Xvfb did not start on a free display"; exit 1; }
+export WINEPREFIX=$prefix DISPLAY=":$display"
 
 if [ ! -f "$prefix/.tzrapi-ready" ]; then
     log=$(mktemp)
