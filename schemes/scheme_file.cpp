@@ -11,6 +11,7 @@
 #include "foundation/reg_key.h"
 #include "include/tzrapi.h"
 #include "schemes/scheme.h"
+#include "tvvideo/tv_out_device.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ const PersistClass kPersistClasses[] = {
     {&CLSID_Scheme, &NewPersist<CScheme>},
     {&CLSID_Card, &NewPersist<CCard>},
     {&CLSID_MonitorDevice, &NewPersist<CMonitorDevice>},
+    {&CLSID_TvOutDevice, &NewPersist<CTvOutDevice>},
 };
 
 const PersistClass* FindPersistClass(REFCLSID classId) {
