@@ -1,44 +1,41 @@
 // Stored objects made from their keys, and scheme files: a profile file whose "KEY" in section
 // "LOCATION" names the key of a stored object below HKEY_CURRENT_USER. The object is made by
 // the class its key's "CLSID" names, loaded from that key and, for a scheme file, applied.
-// Any key below HKEY_CURRENT_USER may be named; only the classes of the table are made, and
-// loading and applying only read the key.
+// Any key below HKEY_CURRENT_USER may be named: only a scheme, a card or a device a card holds
+// is made from it (never a flat panel, which only its card makes), and loading and applying
+// only read the key.
 #include <new>
 
 #include "card/card.h"
-#include "display/monitor_device.h"
+#include "card/device_kinds.h"
+#include "foundation/com_ptr.h"
 #include "foundation/profile_file.h"
 #include "foundation/reg_key.h"
 #include "include/tzrapi.h"
 #include "schemes/scheme.h"
-#include "tvvideo/tv_out_device.h"
 
 namespace {
 
-struct PersistClass {
-    const CLSID* classId;
-    IDisplayPersist* (*create)(); // a new object with count 0, or null
-};
-
-template <class T> IDisplayPersist* NewPersist() {
-    return new (std::nothrow) T();
+template <class T> IUnknown* New() {
+    T* object = new (std::nothrow) T();
+    return object != nullptr ? object->Unknown() : nullptr;
 }
 
-// The classes a stored key may name. The flat panel is not among them: a card makes its own.
-const PersistClass kPersistClasses[] = {
-    {&CLSID_Scheme, &NewPersist<CScheme>},
-    {&CLSID_Card, &NewPersist<CCard>},
-    {&CLSID_MonitorDevice, &NewPersist<CMonitorDevice>},
-    {&CLSID_TvOutDevice, &NewPersist<CTvOutDevice>},
-};
-
-const PersistClass* FindPersistClass(REFCLSID classId) {
-    for (const PersistClass& entry : kPersistClasses) {
-        if (IsEqualCLSID(*entry.classId, classId)) {
-            return &entry;
-        }
+// A new object (count 0) of a class a stored key may name, as its primary interface: a scheme,
+// a card or one of the devices a card holds, except the flat panel, which only its card makes.
+// Null for any other class, or when none could be made.
+IUnknown* NewStoredObject(REFCLSID classId) {
+    if (IsEqualCLSID(classId, CLSID_Scheme)) {
+        return New<CScheme>();
     }
-    return nullptr;
+    if (IsEqualCLSID(classId, CLSID_Card)) {
+        return New<CCard>();
+    }
+    const DeviceKind* kind = FindDeviceKind(classId);
+    if (kind == nullptr || kind->make == nullptr || IsEqualCLSID(classId, CLSID_FlatPanelDevice)) {
+        return nullptr;
+    }
+    return kind->make();
 }
 
 } // namespace
@@ -59,17 +56,17 @@ HRESULT WINAPI ZVGeneratePersistObjectFromPath(LPCSTR keyPath, IDisplayPersist**
     if (classId != nullptr) {
         *classId = stored;
     }
-    const PersistClass* entry = FindPersistClass(stored);
-    IDisplayPersist* made = entry != nullptr ? entry->create() : nullptr;
+    IUnknown* made = NewStoredObject(stored);
     if (made == nullptr) {
         return E_UNEXPECTED;
     }
     made->AddRef();
-    if (FAILED(made->Load(keyPath, HKEY_CURRENT_USER))) {
-        made->Release();
+    CComPtr<IUnknown> held(made);
+    CComPtr<IDisplayPersist> persist = held.Query<IDisplayPersist>(IID_IDisplayPersist);
+    if (!persist || FAILED(persist->Load(keyPath, HKEY_CURRENT_USER))) {
         return E_UNEXPECTED;
     }
-    *object = made;
+    *object = persist.Detach();
     return S_OK;
 }
 
