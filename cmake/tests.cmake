@@ -103,12 +103,27 @@ if(WIN32)
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
   tzr_test_properties(monitor_through_module)
 
+  # The card's Load, Save and Clone and its answers without a family driver, through the loaded
+  # module.
+  add_test(NAME card_through_module COMMAND card_client $<TARGET_FILE_NAME:tzrapi>
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(card_through_module)
+
   # The desktop icon export where no shell runs (Wine's own desktop has no "Progman").
   add_test(NAME desktop_headless
            COMMAND desktop_client headless $<TARGET_FILE_NAME:tzrapi>
                    "Software\\tzrapi-tests\\desktop-headless"
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
   tzr_test_properties(desktop_headless)
+
+  # The scheme exports and the scheme's slots through the loaded module, on Wine's display,
+  # which has no family driver.
+  add_test(NAME scheme_exports
+           COMMAND scheme_client $<TARGET_FILE_NAME:tzrapi>
+                   "Software\\tzrapi-tests\\scheme-client"
+                   "C:\\windows\\temp\\tzrapi-scheme-client"
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(scheme_exports)
 
   # The desktop icon layout through the stand-in shell in a process of its own, on Xvfb.
   add_test(NAME desktop_shell

@@ -1,7 +1,10 @@
 #include "module/class_table.h"
 
+#include "card/card.h"
 #include "display/monitor_device.h"
 #include "include/zvids.h"
+#include "schemes/scheme.h"
+#include "tvvideo/tv_out_device.h"
 
 namespace {
 
@@ -9,10 +12,10 @@ namespace {
 const ClassEntry kCreatableClasses[] = {
     {&CLSID_MonitorDevice, "Zorvane API (Monitor Device)", "Monitor",
      &CreateObject<CMonitorDevice>},
-    {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", nullptr},
+    {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", &CreateObject<CTvOutDevice>},
     {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", nullptr},
-    {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", nullptr},
-    {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", nullptr},
+    {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", &CreateObject<CCard>},
+    {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", &CreateObject<CScheme>},
 };
 
 } // namespace

@@ -269,6 +269,15 @@ TEST_F(KernelTest, ModuleLookUpsOfUnknownModulesFail) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
 
+TEST_F(KernelTest, ProcAddressOfAMissingExportFails) {
+    // A null module is the executable, as its own handle is.
+    for (HMODULE module : {GetModuleHandleA(nullptr), HMODULE{nullptr}}) {
+        SetLastError(0);
+        EXPECT_EQ(GetProcAddress(module, "TzrNoSuchExport"), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    }
+}
+
 TEST_F(KernelTest, SystemDirectoryAnswersItsLengthOrTheSizeNeeded) {
     char directory[MAX_PATH] = {};
     UINT length = GetSystemDirectoryA(directory, sizeof directory);

@@ -88,6 +88,8 @@ void SystemTest::TearDown() {
 std::string SystemTest::WriteScratchFile(const std::string& name,
                                          const std::string& content) const {
     std::string path = scratchDir_ + name;
+    // A test may have installed a machine of its own since SetUp made the folder.
+    std::filesystem::create_directories(LocalPath(scratchDir_));
     std::ofstream out(LocalPath(path), std::ios::binary | std::ios::trunc);
     out << content;
     return path;
