@@ -12,3 +12,5 @@ void AddModuleCommands(CLI::App& app, PlatformSession::Action& action);
 void AddModeCommands(CLI::App& app, PlatformSession::Action& action);
 // devices, get, set, move, resize: the devices of the cards and their settings.
 void AddDeviceCommands(CLI::App& app, PlatformSession::Action& action);
+// show, schemes, save, apply, delete, match, write-file, apply-file, export, import.
+void AddSchemeCommands(CLI::App& app, PlatformSession::Action& action);

@@ -9,6 +9,7 @@
 #include "tools/zvctl/command_error.h"
 #include "tools/zvctl/commands.h"
 #include "tools/zvctl/device_set.h"
+#include "tools/zvctl/device_view.h"
 #include "tools/zvctl/hex_text.h"
 #include "tools/zvctl/output.h"
 
@@ -25,80 +26,6 @@ struct DeviceOptions {
     bool fine = false;
     bool json = false;
 };
-
-json Verified(IDisplayPersist* persist) {
-    DWORD reason = 0;
-    HRESULT result = persist->Verify(0, &reason);
-    return {{"usable", result == S_OK}, {"reason", reason}, {"reasonText", CodeNames::Reason(reason)}};
-}
-
-json SettingsOf(Device& device, const std::string& only) {
-    json settings = json::array();
-    for (const Setting& setting : DeviceSettings::For(device.kind)) {
-        if (!only.empty() && setting.name != only) {
-            continue;
-        }
-        json entry = {{"name", setting.name}, {"value", setting.get(device.specific.Get())}};
-        entry[setting.codes ? "codes" : "unit"] =
-            setting.codes ? setting.choices(device.specific.Get()) : json(setting.unit);
-        if (!setting.codes) {
-            json range = setting.choices(device.specific.Get());
-            if (!range.is_null()) {
-                entry["range"] = range;
-            }
-        }
-        settings.push_back(entry);
-    }
-    return settings;
-}
-
-json DeviceJson(Device& device, const std::string& only = {}) {
-    return {{"card", device.card},
-            {"device", DeviceSettings::Name(device.kind)},
-            {"verify", Verified(device.persist.Get())},
-            {"settings", SettingsOf(device, only)}};
-}
-
-void PrintSetting(std::ostream& out, const json& setting) {
-    std::string line = "    " + setting["name"].get<std::string>() + " = " +
-                       (setting["value"].is_null() ? "(not answered)" : Output::Text(setting["value"]));
-    if (setting.contains("unit") && !setting["value"].is_null()) {
-        line += " " + setting["unit"].get<std::string>();
-    }
-    if (setting.contains("range")) {
-        const json& range = setting["range"];
-        line += "  [" + Output::Text(range["minimum"]) + ".." + Output::Text(range["maximum"]) +
-                " step " + Output::Text(range["step"]) + "]";
-    }
-    if (setting.contains("codes") && !setting["codes"].empty()) {
-        std::string codes;
-        for (const json& code : setting["codes"]) {
-            codes += (codes.empty() ? "" : ", ") + code.get<std::string>();
-        }
-        line += "  (" + codes + ")";
-    }
-    out << line << '\n';
-}
-
-void PrintDevice(std::ostream& out, const json& device) {
-    const json& verify = device["verify"];
-    out << "  " << device["device"].get<std::string>() << ": "
-        << verify["reasonText"].get<std::string>() << '\n';
-    for (const json& setting : device["settings"]) {
-        PrintSetting(out, setting);
-    }
-}
-
-void PrintDevices(std::ostream& out, const json& devices) {
-    int card = 0;
-    for (const json& device : devices) {
-        if (device["card"].get<int>() != card) {
-            card = device["card"].get<int>();
-            out << "card " << card << '\n';
-        }
-        PrintDevice(out, device);
-    }
-}
 
 void SetValue(const DeviceOptions& options) {
     std::vector<Device> devices = DeviceSet::Present();
@@ -218,9 +145,9 @@ void AddDeviceCommands(CLI::App& app, PlatformSession::Action& action) {
             std::vector<Device> devices = DeviceSet::Present();
             json document = json::array();
             for (Device& device : devices) {
-                document.push_back(DeviceJson(device));
+                document.push_back(DeviceView::Json(device));
             }
-            Output::Print(options->json, document, PrintDevices);
+            Output::Print(options->json, document, DeviceView::PrintDevices);
         };
     });
 
@@ -235,7 +162,7 @@ void AddDeviceCommands(CLI::App& app, PlatformSession::Action& action) {
             if (!options->setting.empty()) {
                 DeviceSettings::Find(device.kind, options->setting);
             }
-            Output::Print(options->json, DeviceJson(device, options->setting), PrintDevice);
+            Output::Print(options->json, DeviceView::Json(device, options->setting), DeviceView::PrintDevice);
         };
     });
 

@@ -2,6 +2,7 @@
 
 #include "tools/zvctl/command_error.h"
 #include "tools/zvctl/exports.h"
+#include "tools/zvctl/scheme_store.h"
 
 Device DeviceSet::Hold(Held<IDisplayDevice> node, int card) {
     CLSID id{};
@@ -40,29 +41,21 @@ std::vector<Device> DeviceSet::OfCard(IDisplayNode* card, int number) {
     return devices;
 }
 
+std::vector<Device> DeviceSet::OfScheme(ISchemeNode* scheme) {
+    std::vector<Held<IDisplayNode>> cards = SchemeStore::Cards(scheme);
+    std::vector<Device> devices;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        for (Device& device : OfCard(cards[i].Get(), static_cast<int>(i + 1))) {
+            devices.push_back(std::move(device));
+        }
+    }
+    return devices;
+}
+
 std::vector<Device> DeviceSet::Present() {
     if (Exports::Has("ZVGetSystemScheme")) {
-        Held<ISchemeNode> scheme;
-        if (Exports::Get<Exports::GetSystemScheme>("ZVGetSystemScheme")(scheme.Out()) != S_OK ||
-            !scheme) {
-            throw CommandError::Failed("the system scheme cannot be built");
-        }
-        std::vector<Held<IDisplayNode>> cards;
-        DWORD cursor = 0;
-        for (;;) {
-            Held<IDisplayNode> card;
-            if (scheme->EnumChildren(card.Out(), &cursor) != S_OK || !card) {
-                break;
-            }
-            cards.push_back(std::move(card));
-        }
-        std::vector<Device> devices;
-        for (size_t i = 0; i < cards.size(); ++i) {
-            for (Device& device : OfCard(cards[i].Get(), static_cast<int>(i + 1))) {
-                devices.push_back(std::move(device));
-            }
-        }
-        return devices;
+        Held<ISchemeNode> scheme = SchemeStore::System();
+        return OfScheme(scheme.Get());
     }
     IClassFactory* factory = nullptr;
     if (Exports::Get<Exports::GetClassObject>("DllGetClassObject")(

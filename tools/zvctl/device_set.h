@@ -22,6 +22,8 @@ class DeviceSet {
 public:
     // The devices of the hardware present now, each read from it.
     static std::vector<Device> Present();
+    // The devices of a scheme's cards, in their order.
+    static std::vector<Device> OfScheme(ISchemeNode* scheme);
     // The devices of a card, in its order; its devices are held by reference.
     static std::vector<Device> OfCard(IDisplayNode* card, int number);
 

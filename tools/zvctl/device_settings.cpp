@@ -1,6 +1,9 @@
 #include "tools/zvctl/device_settings.h"
 
+#include <utility>
 #include <vector>
+
+#include "include/zvdevices.h"
 
 #include "tools/zvctl/command_error.h"
 #include "tools/zvctl/value_text.h"
@@ -164,13 +167,57 @@ Setting DirectDrawMode() {
 
 using Kind = CodeNames::Kind;
 
+// A setting stored as one number under the value name.
+Setting Stored(Setting setting, const char* value) {
+    setting.fromStore = [value](const Setting::StoredNumber& number) -> json {
+        std::optional<DWORD> stored = number(value);
+        return stored ? json(static_cast<LONG>(*stored)) : json(nullptr);
+    };
+    return setting;
+}
+
+// A size stored as two numbers.
+Setting StoredSize(Setting setting, const char* width, const char* height) {
+    setting.fromStore = [width, height](const Setting::StoredNumber& number) -> json {
+        std::optional<DWORD> x = number(width), y = number(height);
+        return x && y ? json(std::to_string(static_cast<LONG>(*x)) + "x" +
+                             std::to_string(static_cast<LONG>(*y)))
+                      : json(nullptr);
+    };
+    return setting;
+}
+
+// A code stored as the driver's value: the pairs {driver value, code}; `mask` picks the bits
+// that count.
+Setting StoredCode(Setting setting, const char* value, std::vector<std::pair<DWORD, DWORD>> codes,
+                   DWORD mask = 0xFFFFFFFF) {
+    const CodeNames::Kind kind = *setting.codes;
+    setting.fromStore = [value, codes, mask, kind](const Setting::StoredNumber& number) -> json {
+        std::optional<DWORD> stored = number(value);
+        if (!stored) {
+            return nullptr;
+        }
+        for (const auto& [driver, code] : codes) {
+            if ((*stored & mask) == driver) {
+                return CodeNames::Name(kind, code);
+            }
+        }
+        return "driver value " + std::to_string(*stored);
+    };
+    return setting;
+}
+
+const std::vector<std::pair<DWORD, DWORD>> kStoredSignals = {{0, SIGNAL_FIRST}, {1, SIGNAL_SECOND}};
+
 const std::vector<Setting>& MonitorSettings() {
     using I = IMonitorDevice;
     static const std::vector<Setting> table = {
-        Number<I>("depth", "bits per pixel", &I::GetColourDepth, &I::SetColourDepth),
-        Size<I>("resolution", &I::GetResolution, &I::SetResolution),
-        Refresh<I>(&I::GetRefreshRate, &I::SetRefreshRate),
-        Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange),
+        Stored(Number<I>("depth", "bits per pixel", &I::GetColourDepth, &I::SetColourDepth),
+               "ColourDepth"),
+        StoredSize(Size<I>("resolution", &I::GetResolution, &I::SetResolution), "ResolutionX",
+                   "ResolutionY"),
+        Stored(Refresh<I>(&I::GetRefreshRate, &I::SetRefreshRate), "RefreshRate"),
+        Stored(Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange), "Gamma"),
         Code<I>("output", Kind::OutputMode, &I::GetOutputMode, &I::SetOutputMode,
                 &I::EnumOutputMode),
         DirectDrawMode(),
@@ -184,11 +231,11 @@ const std::vector<Setting>& FlatPanelSettings() {
         Number<I>("depth", "bits per pixel", &I::GetColourDepth, &I::SetColourDepth),
         Size<I>("resolution", &I::GetResolution, &I::SetResolution),
         Refresh<I>(&I::GetRefreshRate, &I::SetRefreshRate),
-        Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange),
+        Stored(Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange), "Gamma"),
         Code<I>("output", Kind::OutputMode, &I::GetOutputMode, &I::SetOutputMode,
                 &I::EnumOutputMode),
-        Number<I>("scaling", "driver units", &I::GetScaling, &I::SetScaling),
-        Number<I>("orientation", "driver units", &I::GetOrientation, &I::SetOrientation),
+        Stored(Number<I>("scaling", "driver units", &I::GetScaling, &I::SetScaling), "Scaling"),
+        Stored(Number<I>("orientation", "driver units", &I::GetOrientation, &I::SetOrientation), "Orientation"),
     };
     return table;
 }
@@ -196,21 +243,28 @@ const std::vector<Setting>& FlatPanelSettings() {
 const std::vector<Setting>& TvOutSettings() {
     using I = ITvOutDevice;
     static const std::vector<Setting> table = {
-        Number<I>("brightness", "driver units", &I::GetBrightness, &I::SetBrightness,
-                  &I::GetBrightnessRange),
-        Number<I>("contrast", "driver units", &I::GetContrast, &I::SetContrast,
-                  &I::GetContrastRange),
-        Number<I>("saturation", "driver units", &I::GetSaturation, &I::SetSaturation,
-                  &I::GetSaturationRange),
-        Number<I>("hue", "driver units", &I::GetHue, &I::SetHue, &I::GetHueRange),
-        Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange),
-        Number<I>("sharpness", "driver units", &I::GetSharpness, &I::SetSharpness,
-                  &I::GetSharpnessRange),
-        Number<I>("flicker-filter", "driver units", &I::GetFlickerFilter, &I::SetFlickerFilter,
-                  &I::GetFlickerFilterRange),
-        Code<I>("signal", Kind::Signal, &I::GetSignal, &I::SetSignal, &I::EnumSignal),
-        Code<I>("system", Kind::TvSystem, &I::GetSystem, &I::SetSystem, &I::EnumSystem),
-        Code<I>("scan-mode", Kind::ScanMode, &I::GetScanMode, &I::SetScanMode, &I::EnumScanMode),
+        Stored(Number<I>("brightness", "driver units", &I::GetBrightness, &I::SetBrightness,
+                  &I::GetBrightnessRange), "Brightness"),
+        Stored(Number<I>("contrast", "driver units", &I::GetContrast, &I::SetContrast,
+                  &I::GetContrastRange), "Contrast"),
+        Stored(Number<I>("saturation", "driver units", &I::GetSaturation, &I::SetSaturation,
+                  &I::GetSaturationRange), "Saturation"),
+        Stored(Number<I>("hue", "driver units", &I::GetHue, &I::SetHue, &I::GetHueRange), "Hue"),
+        Stored(Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange), "Gamma"),
+        Stored(Number<I>("sharpness", "driver units", &I::GetSharpness, &I::SetSharpness,
+                  &I::GetSharpnessRange), "Sharpness"),
+        Stored(Number<I>("flicker-filter", "driver units", &I::GetFlickerFilter, &I::SetFlickerFilter,
+                  &I::GetFlickerFilterRange), "FlickerFilter"),
+        StoredCode(Code<I>("signal", Kind::Signal, &I::GetSignal, &I::SetSignal, &I::EnumSignal),
+                   "Signal", kStoredSignals),
+        StoredCode(Code<I>("system", Kind::TvSystem, &I::GetSystem, &I::SetSystem, &I::EnumSystem),
+                   "System",
+                   {{0, TV_SYSTEM_1041}, {1, TV_SYSTEM_1047}, {2, TV_SYSTEM_1048},
+                    {3, TV_SYSTEM_1049}, {0x20000004, TV_SYSTEM_NTSC_M},
+                    {0x20000005, TV_SYSTEM_NTSC_M_J}}),
+        StoredCode(Code<I>("scan-mode", Kind::ScanMode, &I::GetScanMode, &I::SetScanMode,
+                           &I::EnumScanMode),
+                   "ScanMode", {{0x80000000, SCAN_MODE_1061}, {0, SCAN_MODE_1060}}, 0x80000000),
         Code<I>("output", Kind::OutputMode, &I::GetOutputMode, &I::SetOutputMode,
                 &I::EnumOutputMode),
     };
@@ -220,15 +274,20 @@ const std::vector<Setting>& TvOutSettings() {
 const std::vector<Setting>& VideoInSettings() {
     using I = IVideoInDevice;
     static const std::vector<Setting> table = {
-        Number<I>("brightness", "proc-amp units", &I::GetBrightness, &I::SetBrightness,
-                  &I::GetBrightnessRange),
-        Number<I>("contrast", "proc-amp units", &I::GetContrast, &I::SetContrast,
-                  &I::GetContrastRange),
-        Number<I>("saturation", "proc-amp units", &I::GetSaturation, &I::SetSaturation,
-                  &I::GetSaturationRange),
-        Number<I>("hue", "proc-amp units", &I::GetHue, &I::SetHue, &I::GetHueRange),
-        Code<I>("signal", Kind::Signal, &I::GetSignal, &I::SetSignal, &I::EnumSignal),
-        Code<I>("standard", Kind::TvSystem, &I::GetSystem, &I::SetSystem, &I::EnumSystem),
+        Stored(Number<I>("brightness", "proc-amp units", &I::GetBrightness, &I::SetBrightness,
+                  &I::GetBrightnessRange), "Brightness"),
+        Stored(Number<I>("contrast", "proc-amp units", &I::GetContrast, &I::SetContrast,
+                  &I::GetContrastRange), "Contrast"),
+        Stored(Number<I>("saturation", "proc-amp units", &I::GetSaturation, &I::SetSaturation,
+                  &I::GetSaturationRange), "Saturation"),
+        Stored(Number<I>("hue", "proc-amp units", &I::GetHue, &I::SetHue, &I::GetHueRange), "Hue"),
+        StoredCode(Code<I>("signal", Kind::Signal, &I::GetSignal, &I::SetSignal, &I::EnumSignal),
+                   "Signal", kStoredSignals),
+        StoredCode(Code<I>("standard", Kind::TvSystem, &I::GetSystem, &I::SetSystem, &I::EnumSystem),
+                   "System",
+                   {{0x10, TV_SYSTEM_PAL_B}, {0x20, TV_SYSTEM_PAL_D}, {0x40, TV_SYSTEM_PAL_G},
+                    {0x80, TV_SYSTEM_PAL_H}, {0x100, TV_SYSTEM_PAL_I}, {0x1, TV_SYSTEM_NTSC_M},
+                    {0x2, TV_SYSTEM_NTSC_M_J}}),
     };
     return table;
 }

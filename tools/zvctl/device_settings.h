@@ -20,6 +20,11 @@ struct Setting {
     std::string name;
     std::string unit; // empty for a setting of codes
     std::optional<CodeNames::Kind> codes;
+    // For a setting among the device's stored values (a scheme holds it and applying the scheme
+    // sends it): the value as `get` would give it, from the values stored in the device's key,
+    // read by name (nothing when absent). Empty for a setting that is not stored.
+    using StoredNumber = std::function<std::optional<DWORD>(const char* name)>;
+    std::function<nlohmann::json(const StoredNumber&)> fromStore;
     // The value as the device holds it; null JSON when the device does not answer.
     std::function<nlohmann::json(IUnknown*)> get;
     // Reads the text (a CommandError for malformed text) and hands it to the device.

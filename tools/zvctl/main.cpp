@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     AddModuleCommands(app, action);
     AddModeCommands(app, action);
     AddDeviceCommands(app, action);
+    AddSchemeCommands(app, action);
     session->AddCommands(app, action);
 
     try {
