@@ -39,7 +39,9 @@ TEST(ZvctlModuleTest, EveryCommandHasHelp) {
     ZvctlRunner zvctl;
     const std::vector<std::vector<std::string>> commands = {
         {},          {"version"}, {"classes"}, {"register"}, {"unregister"}, {"modes"},
-        {"devices"}, {"get"},     {"set"},     {"move"},     {"resize"},
+        {"devices"}, {"get"},     {"set"},     {"move"},     {"resize"},   {"show"},
+        {"schemes"}, {"save"},    {"apply"},   {"delete"},   {"match"},    {"write-file"},
+        {"apply-file"}, {"export"}, {"import"},
     };
     for (std::vector<std::string> command : commands) {
         command.push_back("--help");
@@ -52,7 +54,6 @@ TEST(ZvctlModuleTest, EveryCommandHasHelp) {
 TEST(ZvctlModuleTest, BadUsageIsOneLineAndExitCodeTwo) {
     ZvctlRunner zvctl;
     const std::vector<std::vector<std::string>> cases = {
-        {},
         {"frobnicate"},
         {"version", "--bogus"},
         {"set", "monitor", "depth"},

@@ -74,6 +74,9 @@ TEST(ZvctlStateTest, InterruptedSaveLeftoversAreIgnoredAndCleared) {
     ZvctlResult result = zvctl.Run({"machine", "show"});
     ASSERT_EQ(result.code, 0) << result;
     EXPECT_EQ(result.Json()["platform"]["class"], 2002);
+    // The next save clears it away.
+    const std::string reg = zvctl.Write("add.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\A]\n");
+    ASSERT_EQ(zvctl.Run({"registry", "import", reg}).code, 0);
     EXPECT_FALSE(fs::exists(zvctl.StateDir() / "gen-99"));
     // Only the generation in force is left.
     int generations = 0;

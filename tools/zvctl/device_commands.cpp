@@ -12,6 +12,7 @@
 #include "tools/zvctl/device_view.h"
 #include "tools/zvctl/hex_text.h"
 #include "tools/zvctl/output.h"
+#include "tools/zvctl/scheme_store.h"
 
 using nlohmann::json;
 
@@ -23,11 +24,52 @@ struct DeviceOptions {
     std::string setting;
     std::string value;
     std::string storeIn;
+    std::string scheme;
     bool fine = false;
     bool json = false;
 };
 
+// The value handed to the device with apply 0, and a CommandError unless the device then holds
+// it: some settings are kept only when they are sent (the gamma), and storing them alone would
+// store the old value under the new one's name.
+void StoreOnly(Device& device, const Setting& setting, const DeviceOptions& options) {
+    const json expected = setting.expect(options.value);
+    HRESULT result = setting.set(device.specific.Get(), options.value, FALSE);
+    if (result != S_OK) {
+        throw CommandError::Failed("the " + options.device + " refused " + options.setting + " " +
+                                   options.value + " (" + HexText::Result(result) + ")");
+    }
+    if (setting.get(device.specific.Get()) != expected) {
+        throw CommandError::Failed("the " + options.device + " keeps " + options.setting +
+                                   " only when it is applied; nothing stored");
+    }
+}
+
 void SetValue(const DeviceOptions& options) {
+    if (!options.scheme.empty() && !options.storeIn.empty()) {
+        throw CommandError::BadInput("--scheme and --store-in name two places; give one");
+    }
+    if (!options.scheme.empty()) {
+        // Stored in the scheme's own device key: the rest of the scheme, its desktop layout
+        // included, stays as it was.
+        Held<ISchemeNode> scheme = SchemeStore::Stored(options.scheme);
+        std::vector<Device> devices = DeviceSet::OfScheme(scheme.Get());
+        Device& device = DeviceSet::Pick(devices, options.device, options.card);
+        const Setting& setting = DeviceSettings::Find(device.kind, options.setting);
+        StoreOnly(device, setting, options);
+        LPSTR path = nullptr;
+        if (device.persist->GetPath(&path) != S_OK || path == nullptr || path[0] == '\0') {
+            throw CommandError::Failed("the scheme's " + options.device + " has no key");
+        }
+        const std::string key = path;
+        if (device.persist->Save(key.c_str(), HKEY_CURRENT_USER) != S_OK) {
+            throw CommandError::Failed("cannot store the " + options.device + " at " + key);
+        }
+        std::cout << options.device << " " << options.setting << " "
+                  << Output::Text(setting.get(device.specific.Get())) << " stored in scheme "
+                  << options.scheme << " (not applied)\n";
+        return;
+    }
     std::vector<Device> devices = DeviceSet::Present();
     Device& device = DeviceSet::Pick(devices, options.device, options.card);
     const Setting& setting = DeviceSettings::Find(device.kind, options.setting);
@@ -41,22 +83,11 @@ void SetValue(const DeviceOptions& options) {
                   << Output::Text(setting.get(device.specific.Get())) << " and applied\n";
         return;
     }
-    // Stored only: the object's key is read first when it holds a device of this kind, so the
-    // values already stored there stay.
+    // Stored only, in a key of the caller's: a device already stored there is read first, so
+    // the values it holds stay.
     std::string path = options.storeIn;
     device.persist->Load(path.c_str(), HKEY_CURRENT_USER);
-    const json expected = setting.expect(options.value);
-    HRESULT result = setting.set(device.specific.Get(), options.value, FALSE);
-    if (result != S_OK) {
-        throw CommandError::Failed("the " + options.device + " refused " + options.setting + " " +
-                                   options.value + " (" + HexText::Result(result) + ")");
-    }
-    // Some settings are kept only when they are sent (the gamma); storing them alone would
-    // store the old value under the new one's name.
-    if (setting.get(device.specific.Get()) != expected) {
-        throw CommandError::Failed("the " + options.device + " keeps " + options.setting +
-                                   " only when it is applied; nothing stored");
-    }
+    StoreOnly(device, setting, options);
     if (device.persist->Save(path.c_str(), HKEY_CURRENT_USER) != S_OK) {
         throw CommandError::Failed("cannot store the " + options.device + " at " + path);
     }
@@ -142,6 +173,7 @@ void AddDeviceCommands(CLI::App& app, PlatformSession::Action& action) {
     list->add_flag("--json", options->json, "print JSON");
     list->callback([options, &action] {
         action = [options] {
+            PlatformSession::OnlyLooks();
             std::vector<Device> devices = DeviceSet::Present();
             json document = json::array();
             for (Device& device : devices) {
@@ -157,6 +189,7 @@ void AddDeviceCommands(CLI::App& app, PlatformSession::Action& action) {
     get->add_flag("--json", options->json, "print JSON");
     get->callback([options, &action] {
         action = [options] {
+            PlatformSession::OnlyLooks();
             std::vector<Device> devices = DeviceSet::Present();
             Device& device = DeviceSet::Pick(devices, options->device, options->card);
             if (!options->setting.empty()) {
@@ -167,14 +200,15 @@ void AddDeviceCommands(CLI::App& app, PlatformSession::Action& action) {
     });
 
     CLI::App* set = app.add_subcommand(
-        "set", "set a device's setting and apply it, or with --store-in only store it");
+        "set", "set a device's setting and apply it, or with --scheme or --store-in only store it");
     AddDeviceArguments(set, *options);
     set->add_option("setting", options->setting, "the setting's name (see `zvctl get DEVICE`)")
         ->required();
     set->add_option("value", options->value, "a number, a size WIDTHxHEIGHT or a code name")
         ->required();
+    set->add_option("--scheme", options->scheme, "only store the value, in this stored scheme");
     set->add_option("--store-in", options->storeIn,
-                    "only store the value, in this key below HKEY_CURRENT_USER");
+                    "only store the value, as a device stored in this key below HKEY_CURRENT_USER");
     set->callback([options, &action] { action = [options] { SetValue(*options); }; });
 
     CLI::App* move = app.add_subcommand("move", "move a device's picture one step");

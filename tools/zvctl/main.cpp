@@ -1,7 +1,10 @@
 // zvctl: the command-line client of the library. It parses the command, gets the machine ready
 // (on the host the simulated one with its saved state), runs the command and keeps what it
 // changed. Any failure is one line on stderr and a nonzero exit code, and changes nothing.
+#include <algorithm>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "platform/win32.h"
 #include "tools/zvctl/command_error.h"
@@ -12,7 +15,7 @@ int main(int argc, char** argv) {
     CLI::App app{"zvctl: inspect and change the display settings of the card and its devices, and "
                  "keep them in schemes",
                  "zvctl"};
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
     app.fallthrough();
     std::unique_ptr<PlatformSession> session = PlatformSession::Make();
     PlatformSession::Action action;
@@ -25,6 +28,14 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        // Without a command zvctl shows the system scheme.
+        if (app.get_subcommands().empty()) {
+            std::vector<std::string> arguments(argv + 1, argv + argc);
+            arguments.push_back("show");
+            std::reverse(arguments.begin(), arguments.end());
+            app.clear();
+            app.parse(arguments);
+        }
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) {
             return app.exit(error); // --help
@@ -44,7 +55,7 @@ int main(int argc, char** argv) {
             throw;
         }
         CoUninitialize();
-        session->Commit();
+        session->Commit(PlatformSession::CommandOnlyLooks());
     } catch (const CommandError& error) {
         std::cerr << "zvctl: " << error.what() << '\n';
         return error.Code();

@@ -138,6 +138,9 @@ void AddModeCommands(CLI::App& app, PlatformSession::Action& action) {
                       "resolution WIDTHxHEIGHT for the rates (default: the current one)");
     modes->add_flag("--json", options->json, "print JSON");
     modes->callback([options, &action] {
-        action = [options] { Output::Print(options->json, ListModes(*options), PrintModes); };
+        action = [options] {
+            PlatformSession::OnlyLooks();
+            Output::Print(options->json, ListModes(*options), PrintModes);
+        };
     });
 }

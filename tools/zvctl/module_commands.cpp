@@ -76,6 +76,7 @@ void AddModuleCommands(CLI::App& app, PlatformSession::Action& action) {
     version->add_flag("--json", *asJson, "print JSON");
     version->callback([asJson, &action] {
         action = [asJson] {
+            PlatformSession::OnlyLooks();
             char text[64] = {};
             Exports::Get<Exports::GetResourceVersion>("ZVGetResourceVersion")(text, sizeof text);
             Output::Print(*asJson, {{"resourceVersion", text}},
@@ -89,7 +90,10 @@ void AddModuleCommands(CLI::App& app, PlatformSession::Action& action) {
         app.add_subcommand("classes", "list the module's classes and whether each is served");
     classes->add_flag("--json", *asJson, "print JSON");
     classes->callback([asJson, &action] {
-        action = [asJson] { Output::Print(*asJson, Classes(), PrintClasses); };
+        action = [asJson] {
+            PlatformSession::OnlyLooks();
+            Output::Print(*asJson, Classes(), PrintClasses);
+        };
     });
 
     app.add_subcommand("register", "register the module's classes")->callback([&action] {

@@ -338,6 +338,7 @@ void AddSchemeCommands(CLI::App& app, PlatformSession::Action& action) {
     show->add_flag("--json", options->json, "print JSON");
     show->callback([options, &action] {
         action = [options] {
+            PlatformSession::OnlyLooks();
             const bool live = options->name.empty();
             Held<ISchemeNode> scheme =
                 live ? SchemeStore::System() : SchemeStore::Stored(options->name);
@@ -349,6 +350,7 @@ void AddSchemeCommands(CLI::App& app, PlatformSession::Action& action) {
     list->add_flag("--json", options->json, "print JSON");
     list->callback([options, &action] {
         action = [options] {
+            PlatformSession::OnlyLooks();
             json names = SchemeStore::Names();
             Output::Print(options->json, names, [](std::ostream& out, const json& all) {
                 for (const json& name : all) {
@@ -386,6 +388,7 @@ void AddSchemeCommands(CLI::App& app, PlatformSession::Action& action) {
         action = [options] {
             Held<ISchemeNode> scheme = SchemeStore::Stored(options->name);
             if (options->dryRun) {
+                PlatformSession::OnlyLooks();
                 Output::Print(options->json, Changes(scheme.Get()), PrintChanges);
                 return;
             }
@@ -421,7 +424,10 @@ void AddSchemeCommands(CLI::App& app, PlatformSession::Action& action) {
         "match", "list the stored schemes that fit the hardware now present, best first");
     match->add_flag("--json", options->json, "print JSON");
     match->callback([options, &action] {
-        action = [options] { Output::Print(options->json, Match(), PrintMatch); };
+        action = [options] {
+            PlatformSession::OnlyLooks();
+            Output::Print(options->json, Match(), PrintMatch);
+        };
     });
 
     CLI::App* writeFile =
@@ -465,6 +471,7 @@ void AddSchemeCommands(CLI::App& app, PlatformSession::Action& action) {
     exporter->add_option("file", options->file, "output file (default: standard output)");
     exporter->callback([options, &action] {
         action = [options] {
+            PlatformSession::OnlyLooks();
             SchemeStore::Stored(options->name);
             std::string text = RegText::Text(RegText::Read(SchemeStore::KeyPath(options->name)));
             if (options->file.empty()) {

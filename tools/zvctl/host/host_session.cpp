@@ -34,6 +34,7 @@ public:
         CLI::App* show = machine->add_subcommand("show", "print the machine description in use");
         show->callback([this, &action] {
             action = [this] {
+                PlatformSession::OnlyLooks();
                 Output::Print(true, machine_->Json(), {});
             };
         });
@@ -53,6 +54,7 @@ public:
         exporter->add_option("file", *file, "output file (default: standard output)");
         exporter->callback([file, &action] {
             action = [file] {
+                PlatformSession::OnlyLooks();
                 std::string text = sim::Machine::Current().Registry().ExportText();
                 if (file->empty()) {
                     std::cout << text;
@@ -111,6 +113,7 @@ public:
         sim::MachineBuilder builder;
         machine_->LayOut(builder);
         sim::Machine& machine = builder.Install();
+        hadState_ = saved.has_value();
         if (saved) {
             HardwareState::Restore(saved->hardware, machine);
             std::string error;
@@ -120,7 +123,10 @@ public:
         }
     }
 
-    void Commit() override {
+    void Commit(bool onlyLooked) override {
+        if (onlyLooked && hadState_) {
+            return;
+        }
         sim::Machine& machine = sim::Machine::Current();
         state_->Save(machine_->Json(), HardwareState::Capture(machine),
                      [&machine](const std::string& path) {
@@ -135,6 +141,7 @@ private:
     std::string statePath_;
     std::string machinePath_;
     bool reset_ = false;
+    bool hadState_ = false;
     std::optional<StateFolder> state_;
     std::optional<MachineDescription> machine_;
 };

@@ -9,7 +9,7 @@ public:
     void AddOptions(CLI::App&) override {}
     void AddCommands(CLI::App&, Action&) override {}
     void Begin() override {}
-    void Commit() override {}
+    void Commit(bool) override {}
 };
 
 } // namespace
