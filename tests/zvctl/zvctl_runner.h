@@ -49,7 +49,8 @@ class ZvctlRunner {
 public:
     ZvctlRunner() {
         scratch_ = std::filesystem::temp_directory_path() /
-                   ("zvctl-test-" + std::to_string(Id()) + "-" + TestName());
+                   ("zvctl-test-" + std::to_string(Id()) + "-" + TestName() + "-" +
+                    std::to_string(Count()++));
         std::filesystem::remove_all(scratch_);
         std::filesystem::create_directories(scratch_);
     }
@@ -104,6 +105,11 @@ public:
     }
 
 private:
+    // Runners of one test each get a folder of their own.
+    static int& Count() {
+        static int count = 0;
+        return count;
+    }
     static int Id() {
 #ifdef _WIN32
         return static_cast<int>(GetCurrentProcessId());
