@@ -50,6 +50,14 @@ protected:
         EXPECT_EQ(ZVGetSystemDeviceScheme(scheme.Out(), flags), S_OK);
         return scheme;
     }
+    // Display 1 with a monitor and a TV output, display 2 with a monitor.
+    static sim::Machine& InstallTwoDisplays() {
+        return sim::MachineBuilder()
+            .PlatformClass(2002)
+            .FamilyDisplay({sim::kUnitMonitor, sim::kUnitTv})
+            .FamilyDisplay()
+            .Install();
+    }
     using CardList = std::vector<std::vector<std::string>>;
     const std::vector<std::string> kMonitor{"monitor"};
 };
@@ -177,14 +185,9 @@ TEST_F(SchemeCardsSimTest, VerifyAsksATemporaryCardOfTheSchemesDisplay) {
 }
 
 TEST_F(SchemeCardsSimTest, SavedCardsLoadBackByTheirClassIdWhateverTheirKeyIsCalled) {
-    sim::MachineBuilder()
-        .PlatformClass(2002)
-        .FamilyDisplay({sim::kUnitMonitor, sim::kUnitTv})
-        .FamilyDisplay()
-        .Install();
+    InstallTwoDisplays();
     ComRef<ISchemeNode> scheme = SystemScheme();
-    ASSERT_EQ(scheme->SetName("Home"), S_OK);
-    ASSERT_EQ(PersistOf(scheme)->Save(nullptr, nullptr), S_OK);
+    SaveSystemScheme("Home");
     const std::string home = kSchemes + "\\Home";
     std::string text;
     EXPECT_TRUE(ReadText(HKEY_CURRENT_USER, home + "\\CARD0", "CLSID", &text));
@@ -236,14 +239,8 @@ TEST_F(SchemeCardsSimTest, SavedCardsLoadBackByTheirClassIdWhateverTheirKeyIsCal
 }
 
 TEST_F(SchemeCardsSimTest, ASaveOfFewerCardsOrDevicesLeavesNoPhantomsBehind) {
-    sim::Machine& machine = sim::MachineBuilder()
-                                .PlatformClass(2002)
-                                .FamilyDisplay({sim::kUnitMonitor, sim::kUnitTv})
-                                .FamilyDisplay()
-                                .Install();
-    ComRef<ISchemeNode> scheme = SystemScheme();
-    ASSERT_EQ(scheme->SetName("Home"), S_OK);
-    ASSERT_EQ(PersistOf(scheme)->Save(nullptr, nullptr), S_OK);
+    sim::Machine& machine = InstallTwoDisplays();
+    SaveSystemScheme("Home");
     const std::string home = kSchemes + "\\Home";
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, home + "\\CARD1"));
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, home + "\\CARD0\\Device1"));
@@ -251,10 +248,8 @@ TEST_F(SchemeCardsSimTest, ASaveOfFewerCardsOrDevicesLeavesNoPhantomsBehind) {
     // The same name saved again once the second display has lost its driver, with the monitors
     // alone.
     machine.Displays().Display(2)->Layout().driver = sim::DriverKind::None;
-    ComRef<ISchemeNode> smaller = SystemScheme(0x1);
-    ASSERT_EQ(Cards(smaller.Get()), (CardList{kMonitor}));
-    ASSERT_EQ(smaller->SetName("Home"), S_OK);
-    ASSERT_EQ(PersistOf(smaller)->Save(nullptr, nullptr), S_OK);
+    ASSERT_EQ(Cards(SystemScheme(0x1).Get()), (CardList{kMonitor}));
+    SaveSystemScheme("Home", 0x1);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, home + "\\CARD1"));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, home + "\\CARD0\\Device1"));
 
@@ -267,9 +262,7 @@ TEST_F(SchemeCardsSimTest, ASaveOfFewerCardsOrDevicesLeavesNoPhantomsBehind) {
 TEST_F(SchemeCardsSimTest, AStoredSchemeWithALongNameIsEnumeratedWithItsCards) {
     sim::MachineBuilder().PlatformClass(2001).FamilyDisplay().Install();
     const std::string name = "A scheme whose name is long";
-    ComRef<ISchemeNode> scheme = SystemScheme();
-    ASSERT_EQ(scheme->SetName(name.c_str()), S_OK);
-    ASSERT_EQ(PersistOf(scheme)->Save(nullptr, nullptr), S_OK);
+    SaveSystemScheme(name.c_str());
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, kSchemes + "\\" + name + "\\CARD0"));
 
     ULONG_PTR cursor = 2;

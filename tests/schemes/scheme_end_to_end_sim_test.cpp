@@ -54,13 +54,6 @@ protected:
         request.mode.height = height;
         ASSERT_EQ(Driver(machine, display).ChangeMode(&request, 0), DISP_CHANGE_SUCCESSFUL);
     }
-    static std::vector<std::string> Labels(const std::string& path) {
-        std::vector<std::string> labels;
-        for (const RegistryValue& value : ReadValues(HKEY_CURRENT_USER, path)) {
-            labels.push_back(value.name);
-        }
-        return labels;
-    }
     static std::vector<std::string> StoredNames() {
         std::vector<std::string> names;
         ULONG_PTR cursor = 0;
@@ -71,12 +64,6 @@ protected:
             }
             names.push_back(NameOf(scheme.Get()));
         }
-    }
-    static void SaveSystemScheme(const char* name, DWORD flags = 0) {
-        ComRef<ISchemeNode> scheme;
-        ASSERT_EQ(ZVGetSystemDeviceScheme(scheme.Out(), flags), S_OK);
-        ASSERT_EQ(scheme->SetName(name), S_OK);
-        ASSERT_EQ(PersistOf(scheme)->Save(nullptr, nullptr), S_OK);
     }
     static std::string Text(const std::string& path, const char* name) {
         std::string value;
@@ -106,7 +93,7 @@ TEST_F(SchemeEndToEndSimTest, TheSystemSchemeIsStoredWithACardPerDisplayAndADevi
     EXPECT_EQ(Number(home + "\\CARD0\\Device0", "ResolutionX"), 1024u);
     EXPECT_EQ(Number(home + "\\CARD1\\Device0", "ResolutionX"), 800u);
     EXPECT_EQ(Number(home + "\\CARD0\\Device1", "Brightness"), 65u);
-    EXPECT_EQ(Labels(home + "\\Desktop"), (std::vector<std::string>{"Computer", "Documents"}));
+    EXPECT_EQ(ValueNames(home + "\\Desktop"), (std::vector<std::string>{"Computer", "Documents"}));
 }
 
 TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsTheModeAndTheIconsBack) {
