@@ -116,6 +116,26 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsTheModeAndTheIconsBack) {
     EXPECT_EQ(machine.Clock().Now(), 0u);
 }
 
+TEST_F(SchemeEndToEndSimTest, ASchemeFileThatNamesAStoredMonitorAppliesThatMonitorAlone) {
+    sim::Machine& machine = Install(2001);
+    SaveSystemScheme("Home");
+    const std::string monitor = kSchemes + "\\Home\\CARD0\\Device0";
+    // What the stored monitor's own Apply answers is what the file passes on.
+    ComRef<IDisplayPersist> object;
+    ASSERT_EQ(ZVGeneratePersistObjectFromPath(monitor.c_str(), object.Out(), nullptr), S_OK);
+    const HRESULT applied = object->Apply(0);
+
+    ChangeSize(machine, 1, 640, 480);
+    machine.Shell().Move(0, 500, 500);
+    const std::string file =
+        WriteScratchFile("monitor.zvs", "[LOCATION]\r\nKEY=" + monitor + "\r\n");
+    EXPECT_EQ(ZVApplyZvsFile(file.c_str()), applied);
+    EXPECT_EQ(Driver(machine, 1).CurrentMode().width, 1024u);
+    // The icons are the scheme's: they stay where they are.
+    EXPECT_EQ(machine.Shell().Icons(),
+              (std::vector<DesktopIcon>{{"Computer", 500, 500}, {"Documents", 10, 90}}));
+}
+
 TEST_F(SchemeEndToEndSimTest, StoredSchemesAreListedDeletedAndSavedAgainWithoutPhantoms) {
     sim::Machine& machine = Install(2002);
     SaveSystemScheme("Home");
