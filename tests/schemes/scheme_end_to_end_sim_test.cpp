@@ -116,6 +116,20 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsTheModeAndTheIconsBack) {
     EXPECT_EQ(machine.Clock().Now(), 0u);
 }
 
+TEST_F(SchemeEndToEndSimTest, AFileNameWithoutAFolderIsLookedUpWhereProfileFilesAre) {
+    sim::Machine& machine =
+        sim::MachineBuilder()
+            .PlatformClass(2001)
+            .FamilyDisplay()
+            .DesktopIcon("Computer", 10, 20)
+            .File("C:\\WINDOWS\\home.zvs", "[LOCATION]\r\nKEY=" + kSchemes + "\\Home\r\n")
+            .Install();
+    SaveSystemScheme("Home");
+    machine.Shell().Move(0, 500, 500);
+    EXPECT_EQ(ZVApplyZvsFile("home.zvs"), S_OK);
+    EXPECT_EQ(machine.Shell().Icons(), (std::vector<DesktopIcon>{{"Computer", 10, 20}}));
+}
+
 TEST_F(SchemeEndToEndSimTest, ASchemeFileThatNamesAStoredMonitorAppliesThatMonitorAlone) {
     sim::Machine& machine = Install(2001);
     SaveSystemScheme("Home");
