@@ -22,13 +22,12 @@ struct PropertyField {
     size_t width; // 4, or 2 for a field that is zero-extended
 };
 constexpr PropertyField kPropertyFields[] = {
-    {1, 24, 4},  {2, 20, 4},  {3, 28, 4},  {4, 32, 4},   {5, 0, 4},    {6, 4, 4},
-    {7, 8, 4},   {8, 12, 4},  {9, 16, 4},  {10, 36, 4},  {11, 40, 4},  {12, 44, 4},
-    {14, 52, 4}, {16, 48, 4}, {17, 88, 2}, {18, 90, 2},  {20, 460, 4}, {21, 464, 4},
+    {1, 24, 4},  {2, 20, 4},  {3, 28, 4},  {4, 32, 4},  {5, 0, 4},    {6, 4, 4},
+    {7, 8, 4},   {8, 12, 4},  {9, 16, 4},  {10, 36, 4}, {11, 40, 4},  {12, 44, 4},
+    {14, 52, 4}, {16, 48, 4}, {17, 88, 2}, {18, 90, 2}, {20, 460, 4}, {21, 464, 4},
 };
 constexpr DWORD kBiosTextIndex = 15;
 constexpr size_t kBiosTextOffset = 296;
-constexpr DWORD kBoardTypeIndex = 2;
 constexpr size_t kBoardTypeOffset = 20;
 
 constexpr char kRegistryMachinePrefix[] = "\\Registry\\Machine\\";

@@ -6,6 +6,7 @@
 #include "display/monitor_device.h"
 #include "include/zvids.h"
 #include "tvvideo/tv_out_device.h"
+#include "tvvideo/video_in_device.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ template <class Device> IUnknown* MakeFor(WORD displayNumber) {
     return device != nullptr ? device->Unknown() : nullptr;
 }
 
-template <class Device>
-constexpr DeviceKind Kind(const CLSID& classId, DWORD selectFlags) {
+template <class Device> constexpr DeviceKind Kind(const CLSID& classId, DWORD selectFlags) {
     return {&classId, selectFlags, &Make<Device>, &MakeFor<Device>};
 }
 
@@ -28,7 +28,7 @@ const DeviceKind kDeviceKinds[] = {
     Kind<CMonitorDevice>(CLSID_MonitorDevice, 0x1),
     Kind<CTvOutDevice>(CLSID_TvOutDevice, 0x8 | 0x4),
     Kind<CFlatPanelDevice>(CLSID_FlatPanelDevice, 0x2),
-    {&CLSID_VideoInDevice, 0x10 | 0x4, nullptr, nullptr},
+    Kind<CVideoInDevice>(CLSID_VideoInDevice, 0x10 | 0x4),
 };
 
 } // namespace

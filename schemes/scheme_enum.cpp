@@ -2,10 +2,8 @@
 // per subkey of the schemes key. The caller's cursor says where the walk stands: 0 before the
 // "System Scheme", 2 after it, 1 at the end, and otherwise the key lister it owns, which holds
 // the names of the stored schemes as they were listed when the walk reached them.
-#include <memory>
 #include <new>
 
-#include "foundation/com_ptr.h"
 #include "foundation/key_lister.h"
 #include "include/tzrapi.h"
 #include "schemes/scheme.h"

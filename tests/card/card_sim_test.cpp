@@ -34,7 +34,7 @@ protected:
         while (card->EnumChildren(child.Receive(), &started) == S_OK) {
             CLSID id{};
             child->GetClassID(&id);
-            names.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)      ? "monitor"
+            names.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)     ? "monitor"
                             : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
                             : IsEqualCLSID(id, CLSID_TvOutDevice)     ? "tv out"
                             : IsEqualCLSID(id, CLSID_VideoInDevice)   ? "video in"
@@ -43,14 +43,23 @@ protected:
         return names;
     }
 
-    // A display with a monitor and a flat panel on a platform class.
-    static void InstallMonitorAndPanel(int platformClass = 2002) {
+    // A display with a monitor, a TV out and a flat panel, and the display's capture device for
+    // its video in, on a platform class.
+    static void InstallDevices(int platformClass = 2002) {
+        constexpr uint32_t kCaptureIdentity = 0x1234;
+        sim::DisplayLayout layout;
+        layout.units = {{sim::kUnitMonitor, sim::DisplayLayout::MonitorUnit()},
+                        {sim::kUnitTv, sim::DisplayLayout::TvUnit()},
+                        {sim::kUnitFlatPanel, sim::DisplayLayout::FlatPanelUnit()}};
+        layout.videoTranslations = {{kCaptureIdentity, 1, layout.identityValue}};
         sim::MachineBuilder builder;
         builder.PlatformClass(platformClass);
         if (platformClass >= 1000 && platformClass < 2000) {
             builder.ConfigManager().CardVxd();
         }
-        builder.FamilyDisplay({sim::kUnitMonitor, sim::kUnitFlatPanel}).Install();
+        builder.Display(layout)
+            .CaptureDevice(sim::CaptureFilter::Capture("TZR Video Capture", kCaptureIdentity))
+            .Install();
     }
 
     static sim::DisplayDriver& Driver(int number = 1) {
@@ -65,16 +74,17 @@ TEST_F(CardSimTest, ReadHardwareLooksForTheKindsTheFlagsSelect) {
         DWORD flags;
         Names found;
     } cases[] = {
-        {0, {"monitor", "flat panel"}},
+        {0, {"monitor", "tv out", "flat panel", "video in"}},
         {0x1, {"monitor"}},
         {0x2, {"flat panel"}},
         {0x3, {"monitor", "flat panel"}},
-        {0x4, {}}, // TV out and video in only
-        {0x8, {}},
-        {0x10, {}},
+        {0x4, {"tv out", "video in"}},
+        {0x8, {"tv out"}},
+        {0x10, {"video in"}},
         {0x20, {}},
+        {0xFFFFFFFF, {"monitor", "tv out", "flat panel", "video in"}},
     };
-    InstallMonitorAndPanel();
+    InstallDevices();
     for (const auto& c : cases) {
         CComPtr<CCard> card = MakeCard();
         EXPECT_EQ(card->ReadHardware(c.flags), S_OK) << c.flags;
@@ -84,12 +94,12 @@ TEST_F(CardSimTest, ReadHardwareLooksForTheKindsTheFlagsSelect) {
 
 TEST_F(CardSimTest, ReadHardwareFindsTheDevicesOnEveryPlatformClass) {
     for (int platformClass : {0, 1000, 1001, 1002, 2000, 2001, 2002, 2003}) {
-        InstallMonitorAndPanel(platformClass);
+        InstallDevices(platformClass);
         CComPtr<CCard> card = MakeCard();
         EXPECT_EQ(card->ReadHardware(0), S_OK) << platformClass;
-        std::vector<std::string> found = Children(card.Get());
-        EXPECT_FALSE(found.empty()) << platformClass;
-        EXPECT_EQ(found.front(), "monitor") << platformClass;
+        EXPECT_EQ(Children(card.Get()),
+                  (std::vector<std::string>{"monitor", "tv out", "flat panel", "video in"}))
+            << platformClass;
     }
 }
 
@@ -164,10 +174,10 @@ TEST_F(CardSimTest, PropertiesComeFromTheLastAdapterRecordRead) {
         DWORD index;
         DWORD_PTR value;
     } fields[] = {
-        {1, 0xA0000006}, {2, 0xA0000005}, {3, 0xA0000007}, {4, 0xA0000008}, {5, 0xA0000000},
-        {6, 0xA0000001}, {7, 0xA0000002}, {8, 0xA0000003}, {9, 0xA0000004}, {10, 0xA0000009},
+        {1, 0xA0000006},  {2, 0xA0000005},  {3, 0xA0000007},  {4, 0xA0000008},  {5, 0xA0000000},
+        {6, 0xA0000001},  {7, 0xA0000002},  {8, 0xA0000003},  {9, 0xA0000004},  {10, 0xA0000009},
         {11, 0xA000000A}, {12, 0xA000000B}, {14, 0xA000000D}, {16, 0xA000000C}, {17, 65535},
-        {18, 0x1234}, {20, 0x460460}, {21, 0x464464},
+        {18, 0x1234},     {20, 0x460460},   {21, 0x464464},
     };
     for (const auto& field : fields) {
         value = 0;
@@ -286,14 +296,17 @@ TEST_F(CardSimTest, DriverKeyPathMustFitTheBuffer) {
     EXPECT_EQ(card->GetDriverKeyPath(buffer.data(), static_cast<DWORD>(combined.size())),
               E_UNEXPECTED);
     EXPECT_EQ(buffer[0], '#');
-    EXPECT_EQ(card->GetDriverKeyPath(buffer.data(), static_cast<DWORD>(combined.size() + 1)),
-              S_OK);
+    EXPECT_EQ(card->GetDriverKeyPath(buffer.data(), static_cast<DWORD>(combined.size() + 1)), S_OK);
     EXPECT_EQ(std::string(buffer.data()), combined);
 
     // No context on either name, or no identity answer.
     sim::MachineBuilder().PlatformClass(2002).FamilyDisplay().Install();
     EXPECT_EQ(MakeCard(3)->GetDriverKeyPath(path, sizeof path), E_UNEXPECTED);
-    sim::MachineBuilder().PlatformClass(2002).FamilyDisplay().FailEscape(1, sim::kEscIdentity).Install();
+    sim::MachineBuilder()
+        .PlatformClass(2002)
+        .FamilyDisplay()
+        .FailEscape(1, sim::kEscIdentity)
+        .Install();
     EXPECT_EQ(card->GetDriverKeyPath(path, sizeof path), E_UNEXPECTED);
 }
 
@@ -324,9 +337,8 @@ TEST_F(CardSimTest, FindDriverKeyFollowsTheDriversMarkAndRemovesIt) {
         EXPECT_EQ(ReadValues(HKEY_LOCAL_MACHINE, DriverKey() + "\\quvo").size(), 0u)
             << "the mark is removed";
         DWORD other = 0;
-        EXPECT_TRUE(ReadNumber(HKEY_LOCAL_MACHINE,
-                               "System\\CurrentControlSet\\Services\\a\\QUVO", "ZvapiTimeTicks",
-                               &other));
+        EXPECT_TRUE(ReadNumber(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\a\\QUVO",
+                               "ZvapiTimeTicks", &other));
         EXPECT_EQ(other, 0x5A5Au);
     }
 }
@@ -348,8 +360,8 @@ TEST_F(CardSimTest, FindDriverKeyFailsWhenTheMarkIsRefusedOrNotFound) {
     sim::MachineBuilder().PlatformClass(2002).Display(layout).Install();
     EXPECT_EQ(MakeCard()->FindDriverKey("QUVO", path), E_UNEXPECTED);
     DWORD mark = 0;
-    EXPECT_TRUE(ReadNumber(HKEY_LOCAL_MACHINE, "Software\\Zorvane\\Driver\\QUVO",
-                           "ZvapiTimeTicks", &mark));
+    EXPECT_TRUE(
+        ReadNumber(HKEY_LOCAL_MACHINE, "Software\\Zorvane\\Driver\\QUVO", "ZvapiTimeTicks", &mark));
     EXPECT_EQ(mark, timeGetTime());
 }
 

@@ -105,6 +105,8 @@ const CLSID* const kServedClasses[] = {
     &CLSID_MonitorDevice,
     &CLSID_Card,
     &CLSID_TvOutDevice,
+    &CLSID_VideoInDevice,
+    &CLSID_Scheme,
 };
 
 bool Served(const CreatableClass& cls) {

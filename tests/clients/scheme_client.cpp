@@ -144,8 +144,21 @@ void CheckEnumeration(const Exports& x, const std::string& name) {
     Check(x.enumSchemes(nullptr, &cursor) == S_OK, "a close call mid-walk");
 }
 
+// A key with a "CLSID" text value below HKEY_CURRENT_USER.
+void StoreClassId(const std::string& path, const char* classText) {
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+    RegSetValueExA(key, "CLSID", 0, REG_SZ, reinterpret_cast<const BYTE*>(classText),
+                   static_cast<DWORD>(std::strlen(classText) + 1));
+    RegCloseKey(key);
+}
+
 void CheckPersistObjects(const Exports& x, const std::string& name, const std::string& scratch) {
+    // A card stored below the scheme, as a scheme saved on a machine with the family's driver
+    // holds one.
     const std::string stored = std::string(kSchemes) + "\\" + name;
+    StoreClassId(stored + "\\CARD0", "{9D8078C1-E19A-11D0-A228-08001708F6A5}");
     IDisplayPersist* object = nullptr;
     CLSID classId{};
     Check(x.persistObject(stored.c_str(), &object, &classId) == S_OK && object != nullptr,
@@ -155,20 +168,22 @@ void CheckPersistObjects(const Exports& x, const std::string& name, const std::s
         ISchemeNode* scheme = nullptr;
         object->QueryInterface(IID_IDisplayNode, reinterpret_cast<void**>(&scheme));
         Check(scheme != nullptr && NameOf(scheme) == name, "the made scheme is named by its key");
+        Check(scheme != nullptr && HasCards(scheme), "the made scheme loads its stored card");
         if (scheme != nullptr) {
             scheme->Release();
         }
         object->Release();
     }
+    object = nullptr;
+    Check(x.persistObject((stored + "\\CARD0").c_str(), &object, &classId) == S_OK &&
+              object != nullptr && IsEqualCLSID(classId, CLSID_Card),
+          "the stored card is made from its key");
+    if (object != nullptr) {
+        object->Release();
+    }
 
-    HKEY key = nullptr;
     const std::string panel = scratch + "\\Panel";
-    const char panelClass[] = "{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}";
-    RegCreateKeyExA(HKEY_CURRENT_USER, panel.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                    nullptr);
-    RegSetValueExA(key, "CLSID", 0, REG_SZ, reinterpret_cast<const BYTE*>(panelClass),
-                   sizeof panelClass);
-    RegCloseKey(key);
+    StoreClassId(panel, "{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}");
     object = reinterpret_cast<IDisplayPersist*>(1);
     classId = CLSID{};
     Check(x.persistObject(panel.c_str(), &object, &classId) == E_UNEXPECTED && object == nullptr,

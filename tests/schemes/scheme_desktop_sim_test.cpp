@@ -24,13 +24,6 @@ protected:
             .DesktopIcon("B", 30, 40)
             .Install();
     }
-    static std::vector<std::string> Labels(const std::string& layout) {
-        std::vector<std::string> labels;
-        for (const RegistryValue& value : ReadValues(HKEY_CURRENT_USER, layout)) {
-            labels.push_back(value.name);
-        }
-        return labels;
-    }
     static std::vector<std::string> StoredSchemes() {
         std::vector<std::string> names;
         HKEY key = nullptr;
@@ -53,7 +46,7 @@ TEST_F(SchemeDesktopSimTest, SaveKeepsTheIconsAndApplyPutsThemBack) {
     ASSERT_EQ(scheme->SetName("Home"), S_OK);
     ComRef<IDisplayPersist> persist = PersistOf(scheme);
     ASSERT_EQ(persist->Save(nullptr, nullptr), S_OK);
-    EXPECT_EQ(Labels(kSchemes + "\\Home\\Desktop"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(ValueNames(kSchemes + "\\Home\\Desktop"), (std::vector<std::string>{"A", "B"}));
 
     machine.Shell().Move(0, 500, 600);
     machine.Shell().Move(1, 700, 800);
@@ -76,14 +69,15 @@ TEST_F(SchemeDesktopSimTest, TheLayoutGoesBelowTheSchemesKeyByNameWhereverTheSch
     ASSERT_EQ(scheme->SetName("Elsewhere"), S_OK);
     const std::string path = ScratchKey() + "\\Travel";
     ASSERT_EQ(persist->Save(path.c_str(), HKEY_CURRENT_USER), S_OK);
-    EXPECT_EQ(Labels(kSchemes + "\\Travel\\Desktop"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(ValueNames(kSchemes + "\\Travel\\Desktop"), (std::vector<std::string>{"A", "B"}));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, path + "\\Desktop"));
 
     // A name longer than GetName shows keeps its layout below the whole name.
     const std::string name = "A name longer than its field";
     ASSERT_EQ(scheme->SetName(name.c_str()), S_OK);
     ASSERT_EQ(persist->Save(nullptr, nullptr), S_OK);
-    EXPECT_EQ(Labels(kSchemes + "\\" + name + "\\Desktop"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(ValueNames(kSchemes + "\\" + name + "\\Desktop"),
+              (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(SchemeDesktopSimTest, AnUnnamedSchemeHasNoLayoutOfItsOwn) {

@@ -47,6 +47,30 @@ TEST_F(SchemeFileTest, AStoredSchemeIsMadeAndLoadedFromItsKey) {
     EXPECT_EQ(ZVGeneratePersistObjectFromPath(path.c_str(), second.Out(), nullptr), S_OK);
 }
 
+TEST_F(SchemeFileTest, CardsAndTheCreatableDevicesAreMadeFromTheirKeysToo) {
+    const struct {
+        const char* classText;
+        const CLSID* classId;
+        const IID* primary;
+    } cases[] = {
+        {"{9D8078C1-E19A-11D0-A228-08001708F6A5}", &CLSID_Card, &IID_IDisplayNode},
+        {"{73F5C9C0-E0B3-11D0-A228-08001708F6A5}", &CLSID_MonitorDevice, &IID_IMonitorDevice},
+        {"{73F5C9C1-E0B3-11D0-A228-08001708F6A5}", &CLSID_TvOutDevice, &IID_ITvOutDevice},
+        {"{73F5C9C2-E0B3-11D0-A228-08001708F6A5}", &CLSID_VideoInDevice, &IID_IVideoInDevice},
+    };
+    for (const auto& c : cases) {
+        const std::string path = StoreObject(c.classText, c.classText);
+        ComRef<IDisplayPersist> object;
+        CLSID classId{};
+        ASSERT_EQ(ZVGeneratePersistObjectFromPath(path.c_str(), object.Out(), &classId), S_OK)
+            << c.classText;
+        EXPECT_TRUE(IsEqualCLSID(classId, *c.classId));
+        EXPECT_EQ(PathOf(object.Get()), path);
+        ComRef<IUnknown> primary;
+        EXPECT_EQ(object->QueryInterface(*c.primary, primary.OutVoid()), S_OK) << c.classText;
+    }
+}
+
 TEST_F(SchemeFileTest, OutPointersAreLeftAloneUntilAClassIdIsRead) {
     const std::string noClassId = StoreObject("Bare", nullptr);
     const std::string notAnId = StoreObject("Garbled", "{not a class id}");

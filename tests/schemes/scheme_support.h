@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "include/tzrapi.h"
 #include "include/zvinterfaces.h"
 #include "tests/support/com_ref.h"
+#include "tests/support/registry_probe.h"
 
 // A new scheme from the scheme's class factory, as a client of the module makes one.
 inline ComRef<ISchemeNode> NewScheme() {
@@ -50,4 +52,21 @@ inline int CardCount(ISchemeNode* scheme) {
         }
         ++count;
     }
+}
+
+// The live state saved as the stored scheme of the name, its cards read with the device flags.
+inline void SaveSystemScheme(const char* name, DWORD flags = 0) {
+    ComRef<ISchemeNode> scheme;
+    ASSERT_EQ(ZVGetSystemDeviceScheme(scheme.Out(), flags), S_OK);
+    ASSERT_EQ(scheme->SetName(name), S_OK);
+    ASSERT_EQ(PersistOf(scheme)->Save(nullptr, nullptr), S_OK);
+}
+
+// The names of the values of HKEY_CURRENT_USER\path: the icon labels of a stored layout.
+inline std::vector<std::string> ValueNames(const std::string& path) {
+    std::vector<std::string> names;
+    for (const RegistryValue& value : ReadValues(HKEY_CURRENT_USER, path)) {
+        names.push_back(value.name);
+    }
+    return names;
 }
