@@ -28,6 +28,8 @@ DllUnregisterServer 0
 ZVGetResourceVersion 8
 ZVDisplayNameFromClassID 24
 ZVGetCMConfigInfo 8
+ZVEnumerateCard 0
+ZVFetchEnumerateKey 4
 "
 
 listed=$(entries "$def" | awk '{ sub(/[=@].*/, "", $1); print $1 }' | sort)
