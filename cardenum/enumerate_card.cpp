@@ -142,7 +142,8 @@ WORD WINAPI ZVEnumerateCard(void) {
         if (card.instanceCount == 1) {
             std::snprintf(name, sizeof name, "%s", card.name);
         } else {
-            std::snprintf(name, sizeof name, "%s(%d)", card.name, card.instanceCount - 1);
+            std::snprintf(name, sizeof name, "%s(%d)", card.name,
+                          static_cast<int>(card.instanceCount - 1));
         }
         if (pciLine && !IsPresent(card, present.get(), presentCount)) {
             ++index;
