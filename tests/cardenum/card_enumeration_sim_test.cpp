@@ -86,6 +86,19 @@ sim::SupportedCard Card(const std::string& name, const std::string& vendor = "1A
     return card;
 }
 
+// A card-list entry with its maker and description texts ("" leaves a text out).
+sim::SupportedCard Described(const std::string& name, const std::string& mfg,
+                             const std::string& description) {
+    sim::SupportedCard card = Card(name);
+    if (!mfg.empty()) {
+        card.mfg = mfg;
+    }
+    if (!description.empty()) {
+        card.deviceDesc = description;
+    }
+    return card;
+}
+
 // A 9x machine with the family's display, the configuration manager's entry for its adapter
 // (hardware key "PCI\VEN_1A5E&DEV_0107\000800_1", driver "Display\0000") and a stale dynamic
 // list that the enumeration must remove first.
@@ -135,55 +148,32 @@ TEST_F(CardEnumerationSimTest, Which9xDevicesMatchACardListEntry) {
         {"lower-case ids", {Card("Alpha", "1a5e", "0107")}, {}, {}, ZV_ENUM_NO_PRESENT_CARD, {}},
         {"no texts to compare", {Card("Alpha")}, "Zorvane", "Lumora 3D", ZV_ENUM_DONE, {"Alpha"}},
         {"texts equal without regard to case",
-         {[] {
-             sim::SupportedCard c = Card("Alpha");
-             c.mfg = "ZORVANE";
-             c.deviceDesc = "lumora 3d";
-             return c;
-         }()},
+         {Described("Alpha", "ZORVANE", "lumora 3d")},
          "Zorvane",
          "Lumora 3D",
          ZV_ENUM_DONE,
          {"Alpha"}},
         {"the device tree has no texts",
-         {[] {
-             sim::SupportedCard c = Card("Alpha");
-             c.mfg = "Other";
-             c.deviceDesc = "Other";
-             return c;
-         }()},
+         {Described("Alpha", "Other", "Other")},
          {},
          {},
          ZV_ENUM_DONE,
          {"Alpha"}},
         {"another maker",
-         {[] {
-             sim::SupportedCard c = Card("Alpha");
-             c.mfg = "Other";
-             return c;
-         }()},
+         {Described("Alpha", "Other", "")},
          "Zorvane",
          {},
          ZV_ENUM_NO_PRESENT_CARD,
          {}},
         {"another description",
-         {[] {
-             sim::SupportedCard c = Card("Alpha");
-             c.deviceDesc = "Lumora 2D";
-             return c;
-         }()},
+         {Described("Alpha", "", "Lumora 2D")},
          "Zorvane",
          "Lumora 3D",
          ZV_ENUM_NO_PRESENT_CARD,
          {}},
         // An entry is compared with the first card whose ids it carries only.
         {"the first card of the ids does not match",
-         {[] {
-              sim::SupportedCard c = Card("A");
-              c.mfg = "Other";
-              return c;
-          }(),
-          Card("B")},
+         {Described("A", "Other", ""), Card("B")},
          "Zorvane",
          {},
          ZV_ENUM_NO_PRESENT_CARD,
@@ -210,31 +200,36 @@ TEST_F(CardEnumerationSimTest, Which9xDevicesMatchACardListEntry) {
     }
 }
 
-TEST_F(CardEnumerationSimTest, DeviceWithoutADriverGetsAKeyWithoutValues) {
-    sim::ConfigManagerDevice device = Device("0001", "PCI\\VEN_1A5E&DEV_0107\\000800");
-    device.driverValue = false;
-    sim::MachineBuilder()
-        .Windows9x()
-        .FamilyDisplay()
-        .ConfigManagerEntry(device)
-        .CardListEntry(Card("Alpha"))
-        .Install();
-    EXPECT_EQ(ZVEnumerateCard(), ZV_ENUM_DONE);
-    EXPECT_EQ(CardKeys(k9xRoot), Names{"Alpha"});
-    EXPECT_EQ(ValueCount(k9xRoot, "Alpha"), 0u);
-
-    // An empty "Driver" is written as it stands, and names no display.
-    device.driverValue = true;
-    device.driver = "";
-    sim::MachineBuilder()
-        .Windows9x()
-        .FamilyDisplay()
-        .ConfigManagerEntry(device)
-        .CardListEntry(Card("Alpha"))
-        .Install();
-    EXPECT_EQ(ZVEnumerateCard(), ZV_ENUM_DONE);
-    EXPECT_EQ(Value(k9xRoot, "Alpha", "Driver"), "");
-    EXPECT_EQ(Value(k9xRoot, "Alpha", "Display"), "-");
+// A device-tree key without a readable "Driver" (missing, or too long for its 256 bytes) gives
+// a card key without values; an empty "Driver" is written as it stands and names no display,
+// though every driver key path contains it.
+TEST_F(CardEnumerationSimTest, DeviceWithoutADriverNamesNoDriverAndNoDisplay) {
+    struct Case {
+        const char* what;
+        bool driverValue;
+        std::string driver;
+        std::string written; // "-": no "Driver" value
+    } cases[] = {
+        {"no Driver", false, "Display\\0000", "-"},
+        {"a Driver too long", true, "Display\\" + std::string(250, '0'), "-"},
+        {"an empty Driver", true, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::ConfigManagerDevice device = Device("0001", "PCI\\VEN_1A5E&DEV_0107\\000800");
+        device.driverValue = c.driverValue;
+        device.driver = c.driver;
+        sim::MachineBuilder()
+            .Windows9x()
+            .FamilyDisplay()
+            .ConfigManagerEntry(device)
+            .CardListEntry(Card("Alpha"))
+            .Install();
+        EXPECT_EQ(ZVEnumerateCard(), ZV_ENUM_DONE);
+        EXPECT_EQ(CardKeys(k9xRoot), Names{"Alpha"});
+        EXPECT_EQ(Value(k9xRoot, "Alpha", "Driver"), c.written);
+        EXPECT_EQ(ValueCount(k9xRoot, "Alpha"), c.written == "-" ? 0u : 1u);
+    }
 }
 
 TEST_F(CardEnumerationSimTest, CardKeyThatCannotBeCreatedGivesZero) {

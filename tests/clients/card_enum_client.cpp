@@ -43,22 +43,6 @@ struct Module {
     FetchEnumerateKey fetch = nullptr;
 };
 
-void RemoveTree(HKEY parent, const std::string& name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
-        return;
-    }
-    char child[MAX_PATH + 1];
-    DWORD length = sizeof child;
-    while (RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) ==
-           ERROR_SUCCESS) {
-        RemoveTree(key, child);
-        length = sizeof child;
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(parent, name.c_str());
-}
-
 bool SetText(HKEY root, const std::string& path, const char* name, const std::string& text,
              DWORD options = REG_OPTION_NON_VOLATILE) {
     HKEY key = nullptr;
