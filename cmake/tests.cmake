@@ -76,13 +76,34 @@ if(WIN32)
     add_executable(${client} ${source})
     target_include_directories(${client} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_options(${client} PRIVATE ${TZR_WARNINGS})
-    target_link_libraries(${client} PRIVATE ole32 uuid advapi32 version)
+    target_link_libraries(${client} PRIVATE ole32 uuid advapi32 version user32 comctl32 ddraw
+                          dxguid)
   endforeach()
 
   # The module's version resource, read through the platform's version service.
   add_test(NAME version_resource COMMAND version_client $<TARGET_FILE_NAME:tzrapi>
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
   tzr_test_properties(version_resource)
+
+  # The monitor's stored values, gates and DirectDraw listing through the loaded module.
+  add_test(NAME monitor_through_module COMMAND monitor_client $<TARGET_FILE_NAME:tzrapi>
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(monitor_through_module)
+
+  # The desktop icon export where no shell runs (Wine's own desktop has no "Progman").
+  add_test(NAME desktop_headless
+           COMMAND desktop_client headless $<TARGET_FILE_NAME:tzrapi>
+                   "Software\\tzrapi-tests\\desktop-headless"
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(desktop_headless)
+
+  # The desktop icon layout through the stand-in shell in a process of its own, on Xvfb.
+  add_test(NAME desktop_shell
+           COMMAND ${TZR_WIN32_TESTS}/desktop-shell.sh ${TZR_WINE} $<TARGET_FILE:tzrapi>
+                   $<TARGET_FILE:desktop_client> $<TARGET_FILE:stand_in_shell>
+                   ${CMAKE_BINARY_DIR}/wineprefix-x11)
+  set_tests_properties(desktop_shell PROPERTIES ENVIRONMENT "WINEARCH=win32;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml="
+                                                SKIP_RETURN_CODE 77)
 
   # Registration with regsvr32 and creation through the component runtime by a separate client.
   # It changes the prefix's class registry, so it runs alone.

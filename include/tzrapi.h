@@ -33,6 +33,10 @@ HRESULT WINAPI ZVDisplayNameFromClassID(CLSID classId, LPSTR buffer, DWORD unuse
 #define ZV_CM_NOT_AVAILABLE 4   /* NT line: not available; the buffer is untouched */
 /* The 9x configuration manager's 216-byte record for the device the value names. */
 WORD WINAPI ZVGetCMConfigInfo(DWORD value, LPVOID config);
+/* Saves the desktop icon layout below HKEY_CURRENT_USER\keyPath (save nonzero) or puts the
+   icons back at the positions stored there (save 0). A path of 260 characters or more, or an
+   empty one, is refused. Returns 0. */
+LONG WINAPI ZVSerializeDesktopIcons(LPCSTR keyPath, DWORD save);
 
 /* Result codes of ZVEnumerateCard. */
 #define ZV_ENUM_CREATE_FAILED 0   /* 9x line: a card key could not be created */

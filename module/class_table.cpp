@@ -1,12 +1,14 @@
 #include "module/class_table.h"
 
+#include "display/monitor_device.h"
 #include "include/zvids.h"
 
 namespace {
 
 // A class's creator is filled in here when its object class is built.
 const ClassEntry kCreatableClasses[] = {
-    {&CLSID_MonitorDevice, "Zorvane API (Monitor Device)", "Monitor", nullptr},
+    {&CLSID_MonitorDevice, "Zorvane API (Monitor Device)", "Monitor",
+     &CreateObject<CMonitorDevice>},
     {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", nullptr},
     {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", nullptr},
     {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", nullptr},

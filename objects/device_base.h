@@ -50,6 +50,8 @@ constexpr size_t kCapabilityWord = 4;
 // The driver answered that the display name with a unit is unknown: the device opens again on
 // the name without the unit.
 constexpr WORD kStatusRetryWithoutUnit = 1002;
+// The status of a detection that opened nothing (as of a channel that was already open).
+constexpr WORD kStatusNotOpened = 1;
 
 // What Verify answers for one detection status.
 struct StatusAnswer {
@@ -173,8 +175,13 @@ protected:
     const Channel& DeviceChannel() const { return channel_; }
 
     // The detection status: the class's channel open on name and, when the driver does not know
-    // the name with its unit, on fallback (when there is one).
+    // the name with its unit, on fallback (when there is one). A null name opens nothing: the
+    // status is kStatusNotOpened.
     void OpenWithFallback(const char* name, const char* fallback) {
+        if (name == nullptr) {
+            detectionStatus_ = kStatusNotOpened;
+            return;
+        }
         detectionStatus_ = Self().OpenChannel(name);
         if (detectionStatus_ == kStatusRetryWithoutUnit && fallback != nullptr) {
             detectionStatus_ = Self().OpenChannel(fallback);

@@ -5,6 +5,8 @@
 // a driver, as every machine has a screen.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,13 @@ public:
     // The first display (the stand-in without driver when none was laid out).
     std::shared_ptr<DisplayDriver> Primary() const;
 
+    // DirectDraw objects of the host alive now; each holds the counter while it lives.
+    long DirectDrawObjects() const { return directDrawLive_->load(); }
+    const std::shared_ptr<std::atomic<long>>& DirectDrawCounter() const { return directDrawLive_; }
+    // DirectDrawCreate answers this failure and makes nothing (0: it succeeds).
+    void FailDirectDrawCreate(int32_t result) { directDrawFault_ = result; }
+    int32_t DirectDrawCreateFault() const { return directDrawFault_; }
+
     // Whether the platform version names displays by number and unit.
     static bool NumberedNames(const PlatformVersion& version);
     // Where the platform line keeps the driver key of display n (below HKEY_LOCAL_MACHINE).
@@ -42,6 +51,8 @@ public:
 private:
     std::vector<std::shared_ptr<DisplayDriver>> displays_;
     std::shared_ptr<DisplayDriver> standIn_;
+    std::shared_ptr<std::atomic<long>> directDrawLive_ = std::make_shared<std::atomic<long>>(0);
+    int32_t directDrawFault_ = 0;
 };
 
 } // namespace sim

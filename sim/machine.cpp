@@ -23,20 +23,12 @@ std::mutex& InstallLock() {
     return lock;
 }
 
-std::string Lowered(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 } // namespace
 
 Machine::Machine()
     : registry_(std::make_unique<RegistryStore>()), capture_(std::make_unique<CaptureDevices>()),
       services_(std::make_unique<ServiceTable>()) {
+    registry_->SetFileFaults(&faults_);
     std::string pattern = (std::filesystem::temp_directory_path() / "tzrsim-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::abort(); // no machine without a drive
@@ -162,12 +154,15 @@ std::string Machine::PciHelperImage() const {
 }
 
 void Machine::FailFileWrites(const std::string& path, uint32_t error) {
-    writeFaults_[Lowered(HostPath(path.c_str()))] = error;
+    faults_.Set(HostPath(path.c_str()), FileStep::Write, {FaultKind::Error, error});
 }
 
 uint32_t Machine::FileWriteFault(const std::string& hostPath) const {
-    auto found = writeFaults_.find(Lowered(hostPath));
-    return found == writeFaults_.end() ? 0 : found->second;
+    return faults_.At(hostPath, FileStep::Write).error;
+}
+
+void Machine::FailFileStep(const std::string& path, FileStep step, FileFault fault) {
+    faults_.Set(HostPath(path.c_str()), step, fault);
 }
 
 } // namespace sim

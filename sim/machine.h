@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -12,6 +11,8 @@
 #include "sim/device_table.h"
 #include "sim/display_set.h"
 #include "sim/pci_helper_driver.h"
+#include "sim/desktop_shell.h"
+#include "sim/file_faults.h"
 #include "sim/virtual_clock.h"
 
 namespace sim {
@@ -65,6 +66,10 @@ public:
     DisplaySet& Displays() { return displays_; }
     // The devices that CreateFileA opens by "\\.\NAME".
     DeviceTable& Devices() { return devices_; }
+    // The shell desktop and its icons. The platform layer holds it by a shared reference while
+    // the shell's windows run, so they never outlive what they show.
+    DesktopShell& Shell() { return *shell_; }
+    std::shared_ptr<DesktopShell> SharedShell() const { return shell_; }
 
     const PlatformVersion& Version() const { return version_; }
     void SetVersion(const PlatformVersion& version) { version_ = version; }
@@ -92,10 +97,14 @@ public:
     std::string HostPath(const char* machinePath) const;
 
     // Fault injection: every write to the file (WriteFile on a handle opened on it, a profile
-    // write) fails with the given error code and leaves the file as it was.
+    // write, a registry save) fails with the given error code and leaves the file as it was.
     void FailFileWrites(const std::string& path, uint32_t error);
     // The error a write to the file at this host path fails with, or 0.
     uint32_t FileWriteFault(const std::string& hostPath) const;
+    // Fault injection at one step of reading or replacing the file (by its machine path).
+    void FailFileStep(const std::string& path, FileStep step, FileFault fault);
+    // Every file fault, by host path; the registry store's saves and the profile calls see them.
+    FileFaults& Faults() { return faults_; }
 
 private:
     std::unique_ptr<RegistryStore> registry_;
@@ -107,11 +116,12 @@ private:
     uint64_t virtualMemoryLimit_ = UINT64_MAX;
     PlatformVersion version_;
     std::string driveRoot_;
-    std::map<std::string, uint32_t> writeFaults_; // by lower-cased host path
+    FileFaults faults_;
     VirtualClock clock_;
     DebugOutput debug_;
     DisplaySet displays_;
     DeviceTable devices_;
+    std::shared_ptr<DesktopShell> shell_ = std::make_shared<DesktopShell>();
 };
 
 } // namespace sim

@@ -61,7 +61,7 @@ MachineBuilder& MachineBuilder::PlatformClass(int code) {
 
 MachineBuilder& MachineBuilder::Key(const std::string& path) {
     if (!machine_->Registry().Create(path)) {
-        throw std::invalid_argument("no such registry root in " + path);
+        throw std::invalid_argument("no such registry root, or past the limits: " + path);
     }
     return *this;
 }
@@ -342,6 +342,28 @@ MachineBuilder& MachineBuilder::Filter(const std::string& category, const Captur
 MachineBuilder& MachineBuilder::FailCaptureCall(const std::string& name, CaptureCall call,
                                                 int32_t result) {
     machine_->Capture().Fail(name, call, result);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::Shell() {
+    machine_->Shell().SetPresent(true);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::DesktopIcon(const std::string& label, int32_t x, int32_t y) {
+    Shell();
+    machine_->Shell().AddIcon({label, x, y});
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::AutoArrange(bool on) {
+    machine_->Shell().SetAutoArrange(on);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::FailFileStep(const std::string& path, FileStep step,
+                                             FileFault fault) {
+    machine_->FailFileStep(path, step, fault);
     return *this;
 }
 

@@ -64,6 +64,8 @@ public:
     MachineBuilder& File(const std::string& path, const std::string& content);
     // Every write to that file fails with the error code (Machine::FailFileWrites).
     MachineBuilder& FailFileWrites(const std::string& path, uint32_t error);
+    // One step of reading or replacing that file fails (Machine::FailFileStep).
+    MachineBuilder& FailFileStep(const std::string& path, FileStep step, FileFault fault);
 
     // The system directory (Machine::SystemDirectory); the PCI helper goes into the
     // system directory as it stands, so lay out the version and this first.
@@ -134,6 +136,11 @@ public:
     MachineBuilder& CrossbarDevice(const CaptureFilter& filter);
     MachineBuilder& Filter(const std::string& category, const CaptureFilter& filter);
     MachineBuilder& FailCaptureCall(const std::string& name, CaptureCall call, int32_t result);
+    // The shell desktop: a shell that runs with no icons yet; an icon (which implies the
+    // shell), appended in list order; whether the desktop list view starts auto-arranged.
+    MachineBuilder& Shell();
+    MachineBuilder& DesktopIcon(const std::string& label, int32_t x, int32_t y);
+    MachineBuilder& AutoArrange(bool on);
 
     // Installs the machine and returns it; the builder is spent afterwards.
     Machine& Install();

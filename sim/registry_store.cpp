@@ -5,88 +5,124 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "sim/atomic_write.h"
 
 namespace sim {
-
-// One change that an imported text makes; a text is parsed whole before any is applied.
-struct RegistryStore::Operation {
-    enum Kind { CreateKey, DeleteKey, SetValue, DeleteValue };
-    Kind kind = CreateKey;
-    std::string path;
-    std::string name;
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
-};
-
 namespace {
 
 constexpr uint32_t kRegSz = 1;
 constexpr uint32_t kRegBinary = 3;
 constexpr uint32_t kRegDword = 4;
+constexpr const char* kClassesRoot = "HKEY_CLASSES_ROOT";
 constexpr const char* kClassesPath = "HKEY_LOCAL_MACHINE\\Software\\Classes";
+constexpr uint32_t kClassesDepth = 2; // Software\Classes below HKEY_LOCAL_MACHINE
 constexpr const char* kRootNames[] = {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_USERS",
                                       "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
 
-bool SameName(const std::string& a, const std::string& b) {
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::vector<std::string> SplitPath(const std::string& path) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : path) {
-        if (c == '\\') {
-            if (!part.empty()) {
-                parts.push_back(part);
-            }
-            part.clear();
-        } else {
-            part += c;
+// Calls each(name) for the names of a backslash-separated path; empty names are skipped.
+// Stops early when each returns false, and returns whether it went through.
+template <typename Each> bool ForEachName(std::string_view path, Each each) {
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == std::string_view::npos) {
+            end = path.size();
         }
+        if (end > start && !each(path.substr(start, end - start))) {
+            return false;
+        }
+        start = end + 1;
     }
-    if (!part.empty()) {
-        parts.push_back(part);
-    }
-    return parts;
+    return true;
 }
 
-bool IsRootName(const std::string& name) {
-    if (SameName(name, "HKEY_CLASSES_ROOT")) {
+// The first name of a path, and the rest after its backslash.
+std::string_view FirstName(std::string_view path, std::string_view* rest) {
+    size_t start = path.find_first_not_of('\\');
+    if (start == std::string_view::npos) {
+        *rest = {};
+        return {};
+    }
+    size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) {
+        *rest = {};
+        return path.substr(start);
+    }
+    *rest = path.substr(end + 1);
+    return path.substr(start, end - start);
+}
+
+bool IsRootName(std::string_view name) {
+    if (SameName(name, kClassesRoot)) {
         return true;
     }
     return std::any_of(std::begin(kRootNames), std::end(kRootNames),
                        [&](const char* root) { return SameName(name, root); });
 }
 
-bool HasLineBreak(const std::string& text) {
-    return text.find_first_of("\r\n") != std::string::npos;
+// A name that REGEDIT4 text cannot carry: a line break ends the line, a zero ends the name.
+bool CannotWrite(std::string_view name) {
+    return name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+// Why a full key path is refused, or null when it is fine: an unknown root, a name the limits
+// or the text refuse, or too many levels.
+const char* PathProblem(std::string_view path) {
+    std::string_view rest;
+    std::string_view root = FirstName(path, &rest);
+    if (!IsRootName(root)) {
+        return "unknown root key";
+    }
+    uint32_t depth = SameName(root, kClassesRoot) ? kClassesDepth : 0;
+    const char* problem = nullptr;
+    ForEachName(rest, [&](std::string_view name) {
+        if (!RegistryStore::IsValidKeyName(name)) {
+            problem = "key name longer than 255 characters";
+        } else if (CannotWrite(name)) {
+            problem = "line break or zero in a key name";
+        } else if (++depth > RegistryStore::kMaxDepth) {
+            problem = "key more than 512 levels deep";
+        }
+        return problem == nullptr;
+    });
+    return problem;
 }
 
 // Marks a key and its subtree as gone and lets go of their contents, so that handles still
-// holding one of them see a deleted key and nothing else.
-void Discard(RegistryKey& key) {
-    key.deleted = true;
-    key.parent.reset();
-    key.values.clear();
-    for (auto& sub : key.subkeys) {
-        Discard(*sub);
+// holding one of them see a deleted key and nothing else. Works level by level with a list of
+// its own, so no depth of tree reaches the call stack.
+void Discard(RegistryKey& top) {
+    std::vector<std::shared_ptr<RegistryKey>> pending;
+    auto empty = [&](RegistryKey& key) {
+        key.deleted = true;
+        key.parent.reset();
+        key.values.clear();
+        key.valueNameLengths.Clear();
+        key.valueDataSizes.Clear();
+        for (auto& sub : key.subkeys.TakeAll()) {
+            pending.push_back(std::move(sub));
+        }
+    };
+    empty(top);
+    while (!pending.empty()) {
+        std::shared_ptr<RegistryKey> key = std::move(pending.back());
+        pending.pop_back();
+        empty(*key); // its subkeys move to the list, so it goes here with nothing below it
     }
-    key.subkeys.clear();
 }
 
 // ---- REGEDIT4 text --------------------------------------------------------------------------
 
-std::string Trim(const std::string& text) {
+std::string_view Trim(std::string_view text) {
     size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) {
-        return "";
+    if (first == std::string_view::npos) {
+        return {};
     }
     size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
@@ -106,7 +142,7 @@ int HexDigit(char c) {
 }
 
 // A hex number of 1 to 8 digits making up the whole text.
-bool ParseHexNumber(const std::string& text, uint32_t& number) {
+bool ParseHexNumber(std::string_view text, uint32_t& number) {
     if (text.empty() || text.size() > 8) {
         return false;
     }
@@ -121,12 +157,12 @@ bool ParseHexNumber(const std::string& text, uint32_t& number) {
     return true;
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-    return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
 }
 
 // A quoted text at `pos` with the escapes \\ and \"; `pos` ends past the closing quote.
-bool ParseQuoted(const std::string& line, size_t& pos, std::string& out, std::string& problem) {
+bool ParseQuoted(std::string_view line, size_t& pos, std::string& out, std::string& problem) {
     ++pos; // the opening quote
     while (pos < line.size()) {
         char c = line[pos];
@@ -155,29 +191,35 @@ bool ParseQuoted(const std::string& line, size_t& pos, std::string& out, std::st
 }
 
 // Comma-separated bytes of one or two hex digits; an empty list is no bytes.
-bool ParseHexBytes(const std::string& list, std::vector<uint8_t>& bytes, std::string& problem) {
-    if (Trim(list).empty()) {
+bool ParseHexBytes(std::string_view list, std::vector<uint8_t>& bytes, std::string& problem) {
+    list = Trim(list);
+    if (list.empty()) {
         return true;
     }
-    std::stringstream stream(list);
-    std::string item;
-    while (std::getline(stream, item, ',')) {
-        std::string byte = Trim(item);
+    if (list.back() == ',') {
+        problem = "hex list ends with a comma";
+        return false;
+    }
+    bytes.reserve(list.size() / 3 + 1);
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string_view::npos) {
+            comma = list.size();
+        }
+        std::string_view byte = Trim(list.substr(start, comma - start));
         uint32_t number = 0;
         if (byte.size() > 2 || !ParseHexNumber(byte, number)) {
-            problem = "bad hex byte '" + byte + "'";
+            problem = "bad hex byte '" + std::string(byte) + "'";
             return false;
         }
         bytes.push_back(static_cast<uint8_t>(number));
-    }
-    if (Trim(list).back() == ',') {
-        problem = "hex list ends with a comma";
-        return false;
+        start = comma + 1;
     }
     return true;
 }
 
-bool ParseData(const std::string& text, uint32_t& type, std::vector<uint8_t>& data,
+bool ParseData(std::string_view text, uint32_t& type, std::vector<uint8_t>& data,
                std::string& problem) {
     if (!text.empty() && text[0] == '"') {
         size_t pos = 0;
@@ -213,18 +255,195 @@ bool ParseData(const std::string& text, uint32_t& type, std::vector<uint8_t>& da
     }
     if (StartsWithNoCase(text, "hex(")) {
         size_t close = text.find(')');
-        if (close == std::string::npos || !ParseHexNumber(text.substr(4, close - 4), type) ||
+        if (close == std::string_view::npos || !ParseHexNumber(text.substr(4, close - 4), type) ||
             close + 1 >= text.size() || text[close + 1] != ':') {
             problem = "hex(type): needs a hex type number and a colon";
             return false;
         }
         return ParseHexBytes(text.substr(close + 2), data, problem);
     }
-    problem = "unknown value data '" + text + "'";
+    problem = "unknown value data '" + std::string(text.substr(0, 40)) + "'";
     return false;
 }
 
-std::string Quote(const std::string& text) {
+// What a text asks of the store, section by section. The parser checks the whole text first
+// with no receiver, and only a text found good is read again into the store.
+class ImportReceiver {
+public:
+    virtual ~ImportReceiver() = default;
+    virtual void Section(std::string_view path, bool remove) = 0;
+    virtual void Value(const std::string& name, uint32_t type, std::vector<uint8_t> data) = 0;
+    virtual void RemoveValue(const std::string& name) = 0;
+};
+
+// Reads REGEDIT4 text line by line from the text itself; only a line that goes on over a
+// backslash is put together in a buffer.
+bool ParseText(std::string_view text, ImportReceiver* receiver, std::string* error) {
+    size_t lineNumber = 0; // of the logical line being read, counted from 1
+    size_t nextLine = 0;   // number of the next physical line, counted from 0
+    size_t pos = 0;
+    auto fail = [&](const std::string& problem) {
+        if (error) {
+            *error = "line " + std::to_string(lineNumber) + ": " + problem;
+        }
+        return false;
+    };
+    // The next physical line without its line break; false at the end of the text.
+    auto readLine = [&](std::string_view& line) {
+        if (pos >= text.size()) {
+            return false;
+        }
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        pos = end + 1;
+        ++nextLine;
+        return true;
+    };
+
+    std::string_view physical;
+    bool found = false;
+    while ((found = readLine(physical)) && Trim(physical).empty()) {
+    }
+    lineNumber = nextLine;
+    if (!found || Trim(physical) != "REGEDIT4") {
+        lineNumber = std::max<size_t>(lineNumber, 1);
+        return fail("expected the header REGEDIT4");
+    }
+
+    bool inSection = false; // a key the following values belong to is open
+    std::string joined;
+    while (readLine(physical)) {
+        lineNumber = nextLine;
+        std::string_view line = Trim(physical);
+        if (line.empty() || line[0] == ';') {
+            continue;
+        }
+        // A line ending with a backslash goes on with the next one.
+        if (line.back() == '\\') {
+            joined.assign(line.substr(0, line.size() - 1));
+            for (;;) {
+                if (!readLine(physical)) {
+                    return fail("the last line goes on past the end of the text");
+                }
+                std::string_view more = Trim(physical);
+                if (more.empty() || more.back() != '\\') {
+                    joined += more;
+                    break;
+                }
+                joined += more.substr(0, more.size() - 1);
+            }
+            line = joined;
+            if (line.empty()) {
+                continue;
+            }
+        }
+
+        if (line[0] == '[') {
+            if (line.back() != ']') {
+                return fail("key section without its closing ]");
+            }
+            std::string_view path = line.substr(1, line.size() - 2);
+            bool remove = !path.empty() && path[0] == '-';
+            if (remove) {
+                path.remove_prefix(1);
+            }
+            if (const char* problem = PathProblem(path)) {
+                return fail(std::string(problem) + " in [" + std::string(path.substr(0, 300)) +
+                            "]");
+            }
+            std::string_view rest;
+            FirstName(path, &rest);
+            bool isRoot = ForEachName(rest, [](std::string_view) { return false; });
+            if (remove && isRoot) {
+                return fail("a root key cannot be deleted");
+            }
+            inSection = !remove;
+            if (receiver) {
+                receiver->Section(path, remove);
+            }
+            continue;
+        }
+
+        if (!inSection) {
+            return fail("value outside a key section");
+        }
+        std::string name;
+        size_t at = 0;
+        std::string problem;
+        if (line[0] == '@') {
+            at = 1;
+        } else if (line[0] == '"') {
+            if (!ParseQuoted(line, at, name, problem)) {
+                return fail(problem);
+            }
+            if (CannotWrite(name)) {
+                return fail("line break or zero in a value name");
+            }
+            if (!RegistryStore::IsValidValueName(name)) {
+                return fail("value name longer than 16383 characters");
+            }
+        } else {
+            return fail("expected a quoted value name or @");
+        }
+        std::string_view rest = Trim(line.substr(at));
+        if (rest.empty() || rest[0] != '=') {
+            return fail("expected = after the value name");
+        }
+        rest = Trim(rest.substr(1));
+        if (rest == "-") {
+            if (receiver) {
+                receiver->RemoveValue(name);
+            }
+            continue;
+        }
+        uint32_t type = 0;
+        std::vector<uint8_t> data;
+        if (!ParseData(rest, type, data, problem)) {
+            return fail(problem);
+        }
+        if (receiver) {
+            receiver->Value(name, type, std::move(data));
+        }
+    }
+    return true;
+}
+
+// Puts a checked text into the store; each section's key is found (or made) once.
+class StoreReceiver : public ImportReceiver {
+public:
+    explicit StoreReceiver(RegistryStore& store) : store_(store) {}
+
+    void Section(std::string_view path, bool remove) override {
+        key_.reset();
+        if (remove) {
+            store_.DeleteKey(path);
+        } else {
+            key_ = store_.Create(path);
+        }
+    }
+    void Value(const std::string& name, uint32_t type, std::vector<uint8_t> data) override {
+        if (key_) {
+            RegistryStore::PutValue(*key_, name, type, std::move(data));
+        }
+    }
+    void RemoveValue(const std::string& name) override {
+        if (key_) {
+            RegistryStore::RemoveValue(*key_, name);
+        }
+    }
+
+private:
+    RegistryStore& store_;
+    std::shared_ptr<RegistryKey> key_;
+};
+
+std::string Quote(std::string_view text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '\\' || c == '"') {
@@ -254,7 +473,8 @@ void WriteValue(std::string& out, const RegistryValue& value) {
     char number[16];
     std::string line = value.name.empty() ? "@=" : Quote(value.name) + "=";
     if (WritableAsText(value)) {
-        line += Quote(std::string(value.data.begin(), value.data.end() - 1));
+        line += Quote(std::string_view(reinterpret_cast<const char*>(value.data.data()),
+                                       value.data.size() - 1));
     } else if (value.type == kRegDword && value.data.size() == 4) {
         uint32_t n = value.data[0] | value.data[1] << 8 | value.data[2] << 16 |
                      static_cast<uint32_t>(value.data[3]) << 24;
@@ -283,42 +503,71 @@ void WriteValue(std::string& out, const RegistryValue& value) {
     out += line + "\r\n";
 }
 
-// Writes a key and its subtree. With `error` given, a name the format cannot hold fails the
-// whole text; without it, such a key or value is left out.
-bool WriteKey(std::string& out, const RegistryKey& key, const std::string& path, bool isRoot,
-              std::string* error) {
-    if (key.isVolatile) {
-        return true;
-    }
-    if (HasLineBreak(key.name)) {
-        if (error) {
-            *error = "key name with a line break cannot be saved: " + path;
-            return false;
+// Writes a root and its tree, each key before its subkeys, in sorted order. The walk keeps its
+// own list of keys to visit, so no depth of tree reaches the call stack. With `error` given, a
+// name the format cannot hold fails the whole text; without it, such a key (with its subtree)
+// or value is left out.
+bool WriteTree(std::string& out, const RegistryKey& root, const std::string& rootName,
+               std::string* error) {
+    struct Visit {
+        const RegistryKey* key;
+        size_t parentPathLength; // the key's path is the parent's, a backslash and its name
+    };
+    std::string path = rootName;
+    std::vector<Visit> pending{{&root, 0}};
+    while (!pending.empty()) {
+        Visit visit = pending.back();
+        pending.pop_back();
+        const RegistryKey& key = *visit.key;
+        bool isRoot = visit.key == &root;
+        if (!isRoot) {
+            path.resize(visit.parentPathLength);
+            path += '\\';
+            path += key.name;
         }
-        return true;
-    }
-    if (!isRoot || !key.values.empty()) {
-        out += "\r\n[" + path + "]\r\n";
-        for (const RegistryValue& value : key.values) {
-            if (HasLineBreak(value.name)) {
-                if (error) {
-                    *error = "value name with a line break cannot be saved, in " + path;
-                    return false;
-                }
-                continue;
+        if (key.isVolatile) {
+            continue;
+        }
+        if (CannotWrite(key.name)) {
+            if (error) {
+                *error = "key name with a line break or a zero cannot be saved: " + path;
+                return false;
             }
-            WriteValue(out, value);
+            continue;
         }
-    }
-    for (const auto& sub : key.subkeys) {
-        if (!WriteKey(out, *sub, path + "\\" + sub->name, false, error)) {
-            return false;
+        if (!isRoot || !key.values.empty()) {
+            out += "\r\n[" + path + "]\r\n";
+            for (const RegistryValue& value : key.values) {
+                if (CannotWrite(value.name)) {
+                    if (error) {
+                        *error = "value name with a line break or a zero cannot be saved, in " +
+                                 path;
+                        return false;
+                    }
+                    continue;
+                }
+                WriteValue(out, value);
+            }
         }
+        size_t first = pending.size();
+        key.subkeys.ForEach([&](const std::shared_ptr<RegistryKey>& sub) {
+            pending.push_back({sub.get(), path.size()});
+        });
+        std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
     }
     return true;
 }
 
 } // namespace
+
+bool RegistryStore::IsValidKeyName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxKeyNameLength &&
+           name.find_first_of(std::string_view("\\\0", 2)) == std::string_view::npos;
+}
+
+bool RegistryStore::IsValidValueName(std::string_view name) {
+    return name.size() <= kMaxValueNameLength;
+}
 
 RegistryStore::RegistryStore() {
     MakeRoots();
@@ -341,8 +590,8 @@ void RegistryStore::MakeRoots() {
     Create(kClassesPath);
 }
 
-std::shared_ptr<RegistryKey> RegistryStore::RootByName(const std::string& name) {
-    if (SameName(name, "HKEY_CLASSES_ROOT")) {
+std::shared_ptr<RegistryKey> RegistryStore::RootByName(std::string_view name) {
+    if (SameName(name, kClassesRoot)) {
         return Create(kClassesPath);
     }
     for (auto& [rootName, root] : roots_) {
@@ -357,7 +606,7 @@ std::shared_ptr<RegistryKey> RegistryStore::Root(uint32_t predefined) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     switch (predefined) {
     case 0x80000000:
-        return RootByName("HKEY_CLASSES_ROOT");
+        return RootByName(kClassesRoot);
     case 0x80000001:
         return RootByName("HKEY_CURRENT_USER");
     case 0x80000002:
@@ -373,39 +622,43 @@ std::shared_ptr<RegistryKey> RegistryStore::Root(uint32_t predefined) {
     }
 }
 
-std::shared_ptr<RegistryKey> RegistryStore::Find(const std::string& fullPath) {
+std::shared_ptr<RegistryKey> RegistryStore::Find(std::string_view fullPath) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    std::vector<std::string> parts = SplitPath(fullPath);
-    if (parts.empty()) {
-        return nullptr;
-    }
-    std::shared_ptr<RegistryKey> key = RootByName(parts[0]);
-    for (size_t i = 1; key && i < parts.size(); ++i) {
-        key = FindChild(*key, parts[i]);
+    std::string_view rest;
+    std::shared_ptr<RegistryKey> key = RootByName(FirstName(fullPath, &rest));
+    if (key) {
+        ForEachName(rest, [&](std::string_view name) {
+            key = FindChild(*key, name);
+            return key != nullptr;
+        });
     }
     return key;
 }
 
-std::shared_ptr<RegistryKey> RegistryStore::Create(const std::string& fullPath) {
+std::shared_ptr<RegistryKey> RegistryStore::Create(std::string_view fullPath) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    std::vector<std::string> parts = SplitPath(fullPath);
-    if (parts.empty()) {
+    std::string_view rest;
+    std::string_view root = FirstName(fullPath, &rest);
+    if (!IsRootName(root)) {
         return nullptr;
     }
-    std::shared_ptr<RegistryKey> key;
-    if (SameName(parts[0], "HKEY_CLASSES_ROOT")) {
-        key = Create(kClassesPath);
-    } else {
-        key = RootByName(parts[0]);
+    // Checked whole first, so that a refused path makes nothing.
+    uint32_t depth = SameName(root, kClassesRoot) ? kClassesDepth : 0;
+    bool valid = ForEachName(
+        rest, [&](std::string_view name) { return IsValidKeyName(name) && ++depth <= kMaxDepth; });
+    if (!valid) {
+        return nullptr;
     }
-    for (size_t i = 1; key && i < parts.size(); ++i) {
-        std::shared_ptr<RegistryKey> next = FindChild(*key, parts[i]);
-        key = next ? next : AddChild(key, parts[i]);
-    }
+    std::shared_ptr<RegistryKey> key = RootByName(root);
+    ForEachName(rest, [&](std::string_view name) {
+        std::shared_ptr<RegistryKey> next = FindChild(*key, name);
+        key = next ? next : AddChild(key, std::string(name));
+        return key != nullptr;
+    });
     return key;
 }
 
-bool RegistryStore::DeleteKey(const std::string& fullPath) {
+bool RegistryStore::DeleteKey(std::string_view fullPath) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     std::shared_ptr<RegistryKey> key = Find(fullPath);
     if (!key || !key->parent.lock()) {
@@ -449,35 +702,37 @@ void RegistryStore::SetReadOnly(const std::string& fullPath, bool readOnly) {
 }
 
 std::shared_ptr<RegistryKey> RegistryStore::FindChild(const RegistryKey& key,
-                                                      const std::string& name) {
-    for (const auto& sub : key.subkeys) {
-        if (SameName(sub->name, name)) {
-            return sub;
-        }
-    }
-    return nullptr;
+                                                      std::string_view name) {
+    return key.subkeys.Find(name);
 }
 
 std::shared_ptr<RegistryKey> RegistryStore::AddChild(const std::shared_ptr<RegistryKey>& parent,
                                                      const std::string& name) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (!IsValidKeyName(name) || parent->depth >= kMaxDepth) {
+        return nullptr;
+    }
     auto child = std::make_shared<RegistryKey>();
     child->name = name;
     child->parent = parent;
+    child->depth = parent->depth + 1;
     Touch(*child);
-    auto at = std::find_if(parent->subkeys.begin(), parent->subkeys.end(), [&](const auto& sub) {
-        return strcasecmp(sub->name.c_str(), name.c_str()) > 0;
-    });
-    parent->subkeys.insert(at, child);
+    parent->subkeys.Insert(child);
     Touch(*parent);
     return child;
+}
+
+void RegistryStore::SetClass(RegistryKey& key, const std::string& keyClass) {
+    if (std::shared_ptr<RegistryKey> parent = key.parent.lock()) {
+        parent->subkeys.ClassChanged(key.keyClass.size(), keyClass.size());
+    }
+    key.keyClass = keyClass;
 }
 
 void RegistryStore::RemoveKey(const std::shared_ptr<RegistryKey>& key) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (std::shared_ptr<RegistryKey> parent = key->parent.lock()) {
-        auto& siblings = parent->subkeys;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), key), siblings.end());
+        parent->subkeys.Erase(*key);
         Touch(*parent);
     }
     Discard(*key);
@@ -495,7 +750,7 @@ bool RegistryStore::IsReadOnly(const RegistryKey& key) {
     return false;
 }
 
-RegistryValue* RegistryStore::FindValue(RegistryKey& key, const std::string& name) {
+RegistryValue* RegistryStore::FindValue(RegistryKey& key, std::string_view name) {
     for (RegistryValue& value : key.values) {
         if (SameName(value.name, name)) {
             return &value;
@@ -507,20 +762,26 @@ RegistryValue* RegistryStore::FindValue(RegistryKey& key, const std::string& nam
 void RegistryStore::PutValue(RegistryKey& key, const std::string& name, uint32_t type,
                              std::vector<uint8_t> data) {
     if (RegistryValue* value = FindValue(key, name)) {
+        key.valueDataSizes.Remove(value->data.size());
+        key.valueDataSizes.Add(data.size());
         value->type = type;
         value->data = std::move(data);
     } else {
+        key.valueNameLengths.Add(name.size());
+        key.valueDataSizes.Add(data.size());
         key.values.push_back({name, type, std::move(data)});
     }
     Touch(key);
 }
 
-bool RegistryStore::RemoveValue(RegistryKey& key, const std::string& name) {
+bool RegistryStore::RemoveValue(RegistryKey& key, std::string_view name) {
     auto at = std::find_if(key.values.begin(), key.values.end(),
                            [&](const RegistryValue& value) { return SameName(value.name, name); });
     if (at == key.values.end()) {
         return false;
     }
+    key.valueNameLengths.Remove(at->name.size());
+    key.valueDataSizes.Remove(at->data.size());
     key.values.erase(at);
     Touch(key);
     return true;
@@ -536,137 +797,13 @@ void RegistryStore::Touch(RegistryKey& key) {
             std::chrono::duration_cast<std::chrono::nanoseconds>(since1970).count() / 100);
 }
 
-bool RegistryStore::Parse(const std::string& text, std::vector<Operation>& operations,
-                          std::string* error) {
-    std::vector<std::string> lines;
-    std::stringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    size_t lineNumber = 0; // of the logical line being read, counted from 1
-    auto fail = [&](const std::string& problem) {
-        if (error) {
-            *error = "line " + std::to_string(lineNumber) + ": " + problem;
-        }
-        return false;
-    };
-
-    size_t index = 0;
-    while (index < lines.size() && Trim(lines[index]).empty()) {
-        ++index;
-    }
-    lineNumber = index + 1;
-    if (index == lines.size() || Trim(lines[index]) != "REGEDIT4") {
-        return fail("expected the header REGEDIT4");
-    }
-    ++index;
-
-    std::string section; // the key the following values belong to; empty outside a section
-    for (; index < lines.size(); ++index) {
-        lineNumber = index + 1;
-        std::string line = Trim(lines[index]);
-        if (line.empty() || line[0] == ';') {
-            continue;
-        }
-        // A line ending with a backslash goes on with the next one.
-        while (!line.empty() && line.back() == '\\') {
-            line.pop_back();
-            if (++index == lines.size()) {
-                return fail("the last line goes on past the end of the text");
-            }
-            line += Trim(lines[index]);
-        }
-
-        if (line[0] == '[') {
-            if (line.back() != ']') {
-                return fail("key section without its closing ]");
-            }
-            std::string path = line.substr(1, line.size() - 2);
-            bool remove = !path.empty() && path[0] == '-';
-            if (remove) {
-                path.erase(0, 1);
-            }
-            std::vector<std::string> parts = SplitPath(path);
-            if (parts.empty() || !IsRootName(parts[0])) {
-                return fail("unknown root key in [" + path + "]");
-            }
-            if (remove) {
-                if (parts.size() == 1) {
-                    return fail("a root key cannot be deleted");
-                }
-                operations.push_back({Operation::DeleteKey, path, "", 0, {}});
-                section.clear();
-            } else {
-                operations.push_back({Operation::CreateKey, path, "", 0, {}});
-                section = path;
-            }
-            continue;
-        }
-
-        if (section.empty()) {
-            return fail("value outside a key section");
-        }
-        std::string name;
-        size_t pos = 0;
-        std::string problem;
-        if (line[0] == '@') {
-            pos = 1;
-        } else if (line[0] == '"') {
-            if (!ParseQuoted(line, pos, name, problem)) {
-                return fail(problem);
-            }
-        } else {
-            return fail("expected a quoted value name or @");
-        }
-        std::string rest = Trim(line.substr(pos));
-        if (rest.empty() || rest[0] != '=') {
-            return fail("expected = after the value name");
-        }
-        rest = Trim(rest.substr(1));
-        if (rest == "-") {
-            operations.push_back({Operation::DeleteValue, section, name, 0, {}});
-            continue;
-        }
-        Operation set{Operation::SetValue, section, name, 0, {}};
-        if (!ParseData(rest, set.type, set.data, problem)) {
-            return fail(problem);
-        }
-        operations.push_back(std::move(set));
-    }
-    return true;
-}
-
-void RegistryStore::Apply(const std::vector<Operation>& operations) {
-    for (const Operation& operation : operations) {
-        switch (operation.kind) {
-        case Operation::CreateKey:
-            Create(operation.path);
-            break;
-        case Operation::DeleteKey:
-            DeleteKey(operation.path);
-            break;
-        case Operation::SetValue:
-            SetValue(operation.path, operation.name, operation.type, operation.data);
-            break;
-        case Operation::DeleteValue:
-            if (std::shared_ptr<RegistryKey> key = Find(operation.path)) {
-                RemoveValue(*key, operation.name);
-            }
-            break;
-        }
-    }
-}
-
-bool RegistryStore::ImportText(const std::string& text, std::string* error) {
-    std::vector<Operation> operations;
-    if (!Parse(text, operations, error)) {
+bool RegistryStore::ImportText(std::string_view text, std::string* error) {
+    if (!ParseText(text, nullptr, error)) {
         return false;
     }
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    Apply(operations);
+    StoreReceiver receiver(*this);
+    ParseText(text, &receiver, nullptr);
     return true;
 }
 
@@ -674,7 +811,7 @@ bool RegistryStore::WriteText(std::string& out, std::string* error) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     out = "REGEDIT4\r\n";
     for (auto& [name, root] : roots_) {
-        if (!WriteKey(out, *root, name, true, error)) {
+        if (!WriteTree(out, *root, name, error)) {
             return false;
         }
     }
@@ -695,18 +832,12 @@ bool RegistryStore::LoadFile(const std::string& path, std::string* error) {
         }
         return false;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return fail(std::string("cannot open: ") + std::strerror(errno));
+    std::string content;
+    if (int reason = ReadWholeFile(path, &content)) {
+        return fail(std::string("cannot read: ") + std::strerror(reason));
     }
-    std::stringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        return fail("cannot read");
-    }
-    std::vector<Operation> operations;
     std::string problem;
-    if (!Parse(content.str(), operations, &problem)) {
+    if (!ParseText(content, nullptr, &problem)) {
         return fail(problem);
     }
     std::lock_guard<std::recursive_mutex> hold(lock_);
@@ -714,74 +845,25 @@ bool RegistryStore::LoadFile(const std::string& path, std::string* error) {
         Discard(*root);
     }
     MakeRoots();
-    Apply(operations);
+    StoreReceiver receiver(*this);
+    ParseText(content, &receiver, nullptr);
     return true;
 }
 
 bool RegistryStore::SaveFile(const std::string& path, std::string* error) {
-    auto fail = [&](const std::string& problem) {
+    std::string text;
+    std::string problem;
+    if (!WriteText(text, &problem)) {
         if (error) {
             *error = path + ": " + problem;
         }
         return false;
-    };
-    std::string text;
-    std::string problem;
-    if (!WriteText(text, &problem)) {
-        return fail(problem);
     }
-
-    // The new contents go to a temporary file beside the old one, reach the disk, and only then
-    // replace the old file in one rename.
-    std::filesystem::path target(path);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
+    WriteOutcome outcome = WriteAtomically(path, text, faults_);
+    if (!outcome.ok && error) {
+        *error = path + ": " + outcome.Message();
     }
-    std::string temporary = (folder / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        return fail(std::string("cannot create a temporary file: ") + std::strerror(errno));
-    }
-    auto abandon = [&](const char* what) {
-        std::string reason = std::string(what) + ": " + std::strerror(errno);
-        if (fd >= 0) {
-            close(fd);
-        }
-        unlink(temporary.c_str());
-        return fail(reason);
-    };
-    if (fchmod(fd, 0644) != 0) {
-        return abandon("cannot set the file mode");
-    }
-    for (size_t written = 0; written < text.size();) {
-        ssize_t n = write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return abandon("cannot write");
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (fsync(fd) != 0) {
-        return abandon("cannot flush to the disk");
-    }
-    int closing = fd;
-    fd = -1;
-    if (close(closing) != 0) {
-        return abandon("cannot close");
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        return abandon("cannot replace the file");
-    }
-    // Make the rename itself durable; the new file is in place whatever this answers.
-    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return true;
+    return outcome.ok;
 }
 
 } // namespace sim

@@ -3,13 +3,20 @@
 // with. The store can be imported from and exported to REGEDIT4 text and saved to a file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "sim/key_children.h"
+#include "sim/length_tally.h"
+
 namespace sim {
+
+class FileFaults;
 
 struct RegistryValue {
     std::string name; // empty for the default value
@@ -19,10 +26,13 @@ struct RegistryValue {
 
 struct RegistryKey {
     std::string name;
-    std::string keyClass;              // the class given when the key was created
+    std::string keyClass;              // set through RegistryStore::SetClass
     std::weak_ptr<RegistryKey> parent; // empty for a root and for a key that left the tree
-    std::vector<std::shared_ptr<RegistryKey>> subkeys; // kept in case-insensitive sorted order
-    std::vector<RegistryValue> values;                 // kept in insertion order
+    KeyChildren subkeys;               // changed through the store only
+    std::vector<RegistryValue> values; // in insertion order; changed through the store only
+    LengthTally valueNameLengths;
+    LengthTally valueDataSizes;
+    uint32_t depth = 0;      // levels below its root
     uint64_t lastWrite = 0;  // 100-nanosecond intervals since 1601, as a FILETIME counts
     bool isVolatile = false; // left out of exports and saved files
     bool readOnly = false;   // fault injection: writes at or below this key are refused
@@ -31,6 +41,15 @@ struct RegistryKey {
 
 class RegistryStore {
 public:
+    // The platform's limits: characters in one key name and in a value name, and levels below
+    // a root.
+    static constexpr size_t kMaxKeyNameLength = 255;
+    static constexpr size_t kMaxValueNameLength = 16383;
+    static constexpr uint32_t kMaxDepth = 512;
+    // A key name within the limit, not empty and without a backslash or a zero.
+    static bool IsValidKeyName(std::string_view name);
+    static bool IsValidValueName(std::string_view name);
+
     RegistryStore();
     // Keys still referenced from outside (open handles) are marked deleted and emptied.
     ~RegistryStore();
@@ -45,11 +64,12 @@ public:
     std::shared_ptr<RegistryKey> Root(uint32_t predefined);
 
     // Finds a key by a full path ("HKEY_LOCAL_MACHINE\Software\X"), or null.
-    std::shared_ptr<RegistryKey> Find(const std::string& fullPath);
-    // Finds or creates a key by a full path; null when the root name is unknown.
-    std::shared_ptr<RegistryKey> Create(const std::string& fullPath);
+    std::shared_ptr<RegistryKey> Find(std::string_view fullPath);
+    // Finds or creates a key by a full path; null when the root name is unknown or the path
+    // breaks the limits (then nothing is created).
+    std::shared_ptr<RegistryKey> Create(std::string_view fullPath);
     // Removes a key and everything below it; false when there is no such key or it is a root.
-    bool DeleteKey(const std::string& fullPath);
+    bool DeleteKey(std::string_view fullPath);
 
     // Convenience for builders and tests.
     void SetString(const std::string& fullPath, const std::string& name, const std::string& text);
@@ -62,45 +82,48 @@ public:
     void SetReadOnly(const std::string& fullPath, bool readOnly);
 
     // Operations on keys already found, for the host registry calls (callers hold Lock()).
-    static std::shared_ptr<RegistryKey> FindChild(const RegistryKey& key, const std::string& name);
-    // Adds a subkey (which must not exist yet) in its sorted place.
+    static std::shared_ptr<RegistryKey> FindChild(const RegistryKey& key, std::string_view name);
+    // Adds a subkey (which must not exist yet) in its sorted place; null when the name or the
+    // new key's depth breaks the limits.
     std::shared_ptr<RegistryKey> AddChild(const std::shared_ptr<RegistryKey>& parent,
                                           const std::string& name);
+    static void SetClass(RegistryKey& key, const std::string& keyClass);
     // Takes a key and its subtree out of the tree and marks them deleted.
     void RemoveKey(const std::shared_ptr<RegistryKey>& key);
     // True when the key or one of the keys above it is read-only.
     static bool IsReadOnly(const RegistryKey& key);
-    static RegistryValue* FindValue(RegistryKey& key, const std::string& name);
+    static RegistryValue* FindValue(RegistryKey& key, std::string_view name);
     // Sets a value; an existing value keeps its place in the order.
     static void PutValue(RegistryKey& key, const std::string& name, uint32_t type,
                          std::vector<uint8_t> data);
-    static bool RemoveValue(RegistryKey& key, const std::string& name);
+    static bool RemoveValue(RegistryKey& key, std::string_view name);
     // Records a change of the key at the current time.
     static void Touch(RegistryKey& key);
 
-    // REGEDIT4 text. Import merges the text into the store; on a malformed text it returns false
-    // with a message naming the line, and the store is left as it was.
-    bool ImportText(const std::string& text, std::string* error);
+    // REGEDIT4 text. Import merges the text into the store; on a malformed text, or one with a
+    // name the format cannot hold or the limits refuse, it returns false with a message naming
+    // the line, and the store is left as it was.
+    bool ImportText(std::string_view text, std::string* error);
     // The whole store as REGEDIT4 text, volatile keys left out. A key or value whose name the
-    // format cannot hold (a line break in it) is left out too; SaveFile refuses such a store.
+    // format cannot hold (a line break or a zero in it) is left out too; SaveFile refuses such a
+    // store.
     std::string ExportText();
 
     // Files. Load replaces the store by the file's contents (a malformed file is refused with the
-    // error and the store is left as it was); Save writes atomically (temporary file in the same
-    // folder, flushed to the disk, then renamed over the old file, which a failure leaves alone).
+    // error and the store is left as it was); Save writes atomically (WriteAtomically: the old
+    // file stays whole whatever step fails).
     bool LoadFile(const std::string& path, std::string* error);
     bool SaveFile(const std::string& path, std::string* error);
+    // The faults the owning machine injects into file writes; null for none.
+    void SetFileFaults(const FileFaults* faults) { faults_ = faults; }
 
 private:
-    struct Operation;
-    static bool Parse(const std::string& text, std::vector<Operation>& operations,
-                      std::string* error);
     void MakeRoots();
-    std::shared_ptr<RegistryKey> RootByName(const std::string& name);
-    void Apply(const std::vector<Operation>& operations);
+    std::shared_ptr<RegistryKey> RootByName(std::string_view name);
     bool WriteText(std::string& out, std::string* error);
 
     std::recursive_mutex lock_;
+    const FileFaults* faults_ = nullptr;
     std::vector<std::pair<std::string, std::shared_ptr<RegistryKey>>> roots_;
 };
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/host/kernel.h"
+#include "platform/host/kernel_object.h"
 #include "sim/machine.h"
 
 void WINAPI Sleep(DWORD milliseconds) {
@@ -12,6 +13,9 @@ void WINAPI Sleep(DWORD milliseconds) {
         return;
     }
     sim::Machine::Current().Clock().Advance(milliseconds);
+    // Timed waits whose deadline has now passed end.
+    std::lock_guard<std::mutex> hold(host::KernelObject::Lock());
+    host::KernelObject::Signal();
 }
 
 DWORD WINAPI GetTickCount() {

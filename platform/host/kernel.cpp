@@ -2,11 +2,11 @@
 // the machine's folders.
 #include "platform/host/kernel.h"
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
 #include "platform/host/handle_table.h"
+#include "platform/host/thread_activity.h"
 #include "platform/host/thread_state.h"
 #include "sim/machine.h"
 
@@ -54,26 +54,21 @@ DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
         return WAIT_FAILED;
     }
     DWORD self = host::ThreadState::Current().Id();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    // The time-out runs on the machine's virtual clock (see ThreadActivity).
     std::unique_lock<std::mutex> hold(host::KernelObject::Lock());
-    for (;;) {
-        DWORD result = object->TryWait(self);
-        if (result == WAIT_FAILED) {
-            hold.unlock();
-            SetLastError(ERROR_INVALID_HANDLE);
-            return WAIT_FAILED;
-        }
-        if (result != WAIT_TIMEOUT) {
-            return result;
-        }
-        if (milliseconds == INFINITE) {
-            host::KernelObject::Changed().wait(hold);
-        } else if (std::chrono::steady_clock::now() >= deadline) {
-            return WAIT_TIMEOUT;
-        } else {
-            host::KernelObject::Changed().wait_until(hold, deadline);
-        }
+    DWORD result = WAIT_TIMEOUT;
+    host::ThreadActivity::Instance().Wait(
+        hold,
+        [&] {
+            result = object->TryWait(self);
+            return result != WAIT_TIMEOUT;
+        },
+        milliseconds);
+    if (result == WAIT_FAILED) {
+        hold.unlock();
+        SetLastError(ERROR_INVALID_HANDLE);
     }
+    return result;
 }
 
 BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info) {

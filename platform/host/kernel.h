@@ -1,4 +1,4 @@
-// Host declarations of the kernel calls: handles, mutexes, threads, files, file mappings,
+// Host declarations of the kernel calls: handles, mutexes, events, threads, files, file mappings,
 // profile files, module file names and the version query.
 #pragma once
 
@@ -66,6 +66,7 @@ struct OSVERSIONINFOEXA {
 #define VER_NT_WORKSTATION 0x0000001
 
 typedef DWORD(WINAPI* LPTHREAD_START_ROUTINE)(LPVOID parameter);
+typedef INT_PTR(WINAPI* FARPROC)();
 
 TZR_HOST_API DWORD WINAPI GetLastError();
 TZR_HOST_API void WINAPI SetLastError(DWORD error);
@@ -75,6 +76,12 @@ TZR_HOST_API HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL ini
                                         LPCSTR name);
 TZR_HOST_API BOOL WINAPI ReleaseMutex(HANDLE mutex);
 TZR_HOST_API DWORD WINAPI WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// Events; a name already carried by another kind of object fails with ERROR_INVALID_HANDLE.
+TZR_HOST_API HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset,
+                                        BOOL initialState, LPCSTR name);
+TZR_HOST_API BOOL WINAPI SetEvent(HANDLE event);
+TZR_HOST_API BOOL WINAPI ResetEvent(HANDLE event);
 
 TZR_HOST_API HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackSize,
                                         LPTHREAD_START_ROUTINE start, LPVOID parameter,
@@ -112,6 +119,9 @@ TZR_HOST_API UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
 
 TZR_HOST_API DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 TZR_HOST_API HMODULE WINAPI GetModuleHandleA(LPCSTR name);
+// An exported symbol of the module itself (not of the libraries it depends on); a null module is
+// the executable. Host modules have no ordinals, so a name below 0x10000 is never found.
+TZR_HOST_API FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 TZR_HOST_API BOOL WINAPI GetVersionExA(LPOSVERSIONINFOA info);
 
 // Time runs on the machine's virtual clock: Sleep moves it on, the tick counts read it.

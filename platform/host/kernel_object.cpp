@@ -14,6 +14,7 @@ namespace {
 struct KernelSync {
     std::mutex lock;
     std::condition_variable changed;
+    uint64_t wakeups = 0;
 };
 
 } // namespace
@@ -24,6 +25,15 @@ std::mutex& KernelObject::Lock() {
 
 std::condition_variable& KernelObject::Changed() {
     return Immortal<KernelSync>().changed;
+}
+
+void KernelObject::Signal() {
+    ++Immortal<KernelSync>().wakeups;
+    Immortal<KernelSync>().changed.notify_all();
+}
+
+uint64_t KernelObject::Wakeups() {
+    return Immortal<KernelSync>().wakeups;
 }
 
 } // namespace host

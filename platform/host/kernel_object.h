@@ -4,6 +4,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 #include "platform/host/types.h"
@@ -12,7 +13,7 @@ namespace host {
 
 class KernelObject {
 public:
-    enum class Kind { Mutex, Thread, File, Mapping, Device };
+    enum class Kind { Mutex, Thread, File, Mapping, Device, Event };
 
     explicit KernelObject(Kind kind) : kind_(kind) {}
     virtual ~KernelObject() = default;
@@ -29,6 +30,10 @@ public:
     static std::mutex& Lock();
     // Notified, with Lock() held, whenever an object may have become signalled.
     static std::condition_variable& Changed();
+    // With Lock() held: wakes every waiter to look again, and counts the wake-up, so that a
+    // waiter woken but not yet running is not taken for blocked (see ThreadActivity).
+    static void Signal();
+    static uint64_t Wakeups();
 
 private:
     Kind kind_;

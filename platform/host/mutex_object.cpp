@@ -28,7 +28,7 @@ bool MutexObject::Release(DWORD threadId) {
     if (--count_ == 0) {
         owner_ = 0;
         ThreadState::Current().Disowns(this);
-        Changed().notify_all();
+        Signal();
     }
     return true;
 }

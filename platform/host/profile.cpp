@@ -1,19 +1,18 @@
 // Host profile-file calls. A bare file name means a file in the machine's Windows directory;
-// the file is read and written whole at each call, so there is no cache to flush.
+// the file is read and written whole at each call, so there is no cache to flush. A write
+// replaces the file atomically, so any failure leaves the old file whole.
 #include "platform/host/kernel.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/host/file_object.h"
 #include "platform/host/immortal.h"
 #include "platform/host/profile_text.h"
+#include "sim/atomic_write.h"
 #include "sim/machine.h"
 
 namespace {
@@ -35,15 +34,15 @@ std::string ProfileHostPath(LPCSTR fileName) {
     return machine.HostPath(name.c_str());
 }
 
-// Reads the whole file; 0 or the platform's error code.
+// Reads the whole file; 0 or the platform's error code (an injected read fault counts).
 DWORD ReadWhole(const std::string& hostPath, std::string* text) {
-    std::ifstream in(hostPath, std::ios::binary);
-    if (!in) {
-        return host::FileObject::ErrorFromErrno(errno, hostPath);
+    sim::FileFault fault = sim::Machine::Current().Faults().At(hostPath, sim::FileStep::Read);
+    if (fault.Active()) {
+        return fault.error;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    *text = content.str();
+    if (int reason = sim::ReadWholeFile(hostPath, text)) {
+        return host::FileObject::ErrorFromErrno(reason, hostPath);
+    }
     return 0;
 }
 
@@ -126,7 +125,13 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, 
     std::lock_guard<std::mutex> hold(ProfileLock());
     std::string hostPath = ProfileHostPath(fileName);
     std::string content;
-    ReadWhole(hostPath, &content); // a file that is not there starts empty
+    // A file that is not there starts empty; one that cannot be read is left alone, since
+    // writing it anew would lose what it holds.
+    DWORD readError = ReadWhole(hostPath, &content);
+    if (readError != 0 && readError != ERROR_FILE_NOT_FOUND && readError != ERROR_PATH_NOT_FOUND) {
+        SetLastError(readError);
+        return FALSE;
+    }
     host::ProfileText profile(content);
     bool changed = true;
     if (key == nullptr) {
@@ -139,19 +144,12 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, 
     if (!changed) {
         return TRUE; // nothing to remove: the file stays as it is (or absent)
     }
-    if (DWORD fault = sim::Machine::Current().FileWriteFault(hostPath)) {
-        SetLastError(fault);
-        return FALSE;
-    }
-    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        SetLastError(host::FileObject::ErrorFromErrno(errno, hostPath));
-        return FALSE;
-    }
-    out << profile.Text();
-    out.close();
-    if (!out) {
-        SetLastError(ERROR_WRITE_FAULT);
+    sim::WriteOutcome outcome =
+        sim::WriteAtomically(hostPath, profile.Text(), &sim::Machine::Current().Faults());
+    if (!outcome.ok) {
+        SetLastError(outcome.faultError ? outcome.faultError
+                     : outcome.osError  ? host::FileObject::ErrorFromErrno(outcome.osError, hostPath)
+                                        : ERROR_WRITE_FAULT);
         return FALSE;
     }
     return TRUE;

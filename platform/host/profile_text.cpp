@@ -21,6 +21,11 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+// A zero ends a name or a value as the platform reads a file; what follows it is dropped.
+std::string UpToZero(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
 bool SameName(const std::string& a, const std::string& b) {
     return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
@@ -46,22 +51,34 @@ ProfileText::Line ProfileText::Parse(const std::string& text) {
     Line line;
     line.text = text;
     std::string trimmed = Trimmed(text);
-    if (!trimmed.empty() && trimmed[0] == '[') {
+    bool hasZero = text.find('\0') != std::string::npos;
+    // A header runs to the line's last "]"; "[abc" alone is no header.
+    size_t close = trimmed.rfind(']');
+    if (!trimmed.empty() && trimmed[0] == '[' && close != std::string::npos && close > 0) {
         line.kind = Kind::Section;
-        size_t close = trimmed.find(']');
-        line.name =
-            Trimmed(trimmed.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        line.name = Trimmed(UpToZero(trimmed.substr(1, close - 1)));
+        if (hasZero) {
+            line.text = "[" + line.name + "]";
+        }
         return line;
     }
     size_t equals = trimmed.find('=');
     if (equals != std::string::npos) {
         line.kind = Kind::Entry;
-        line.name = Trimmed(trimmed.substr(0, equals));
-        line.value = Trimmed(trimmed.substr(equals + 1));
-        if (line.value.size() >= 2 && (line.value[0] == '"' || line.value[0] == '\'') &&
-            line.value.back() == line.value[0]) {
-            line.value = line.value.substr(1, line.value.size() - 2);
+        line.name = Trimmed(UpToZero(trimmed.substr(0, equals)));
+        std::string value = Trimmed(UpToZero(trimmed.substr(equals + 1)));
+        if (hasZero) {
+            line.text = line.name + "=" + value;
         }
+        if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') &&
+            value.back() == value[0]) {
+            value = value.substr(1, value.size() - 2);
+        }
+        line.value = value;
+        return line;
+    }
+    if (hasZero) {
+        line.text = UpToZero(text);
     }
     return line;
 }

@@ -1,6 +1,7 @@
 // The text of a profile (INI) file, line by line, as the platform's profile calls read and
 // change it: "[section]" lines open sections, "key=value" lines are entries, anything else is
-// kept but means nothing. Names compare without regard to case; names and values are trimmed
+// kept but means nothing (a "[" line without a "]" too). A header runs to the line's last "]".
+// A zero ends the name or the value it is in; such a line is written back without what follows. Names compare without regard to case; names and values are trimmed
 // of blanks, and a value enclosed in matching single or double quotes loses them. Only the
 // first section of a name counts, and lines before the first section form the section "".
 #pragma once

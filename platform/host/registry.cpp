@@ -3,7 +3,6 @@
 // with full access. Every call holds the store's lock while it works.
 #include "platform/host/registry.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -123,7 +122,8 @@ REGSAM MapAccess(REGSAM access) {
 }
 
 // Splits a subkey path into names. Empty names (doubled or trailing backslashes) are skipped;
-// a leading backslash is refused on the NT line and ignored on the 9x line.
+// a leading backslash is refused on the NT line and ignored on the 9x line. A name longer than
+// the platform's limit is refused.
 LONG SplitSubKey(const char* subKey, std::vector<std::string>& names) {
     if (subKey == nullptr) {
         return ERROR_SUCCESS;
@@ -131,19 +131,19 @@ LONG SplitSubKey(const char* subKey, std::vector<std::string>& names) {
     if (subKey[0] == '\\' && IsNtLine()) {
         return ERROR_BAD_PATHNAME;
     }
-    std::string name;
-    for (const char* c = subKey; *c; ++c) {
-        if (*c == '\\') {
-            if (!name.empty()) {
-                names.push_back(name);
-            }
-            name.clear();
-        } else {
-            name += *c;
+    for (const char* c = subKey; *c;) {
+        const char* end = std::strchr(c, '\\');
+        size_t length = end ? static_cast<size_t>(end - c) : std::strlen(c);
+        if (length > RegistryStore::kMaxKeyNameLength) {
+            return ERROR_INVALID_PARAMETER;
         }
-    }
-    if (!name.empty()) {
-        names.push_back(name);
+        if (length) {
+            names.emplace_back(c, length);
+        }
+        c += length;
+        if (*c) {
+            ++c;
+        }
     }
     return ERROR_SUCCESS;
 }
@@ -292,6 +292,10 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyCl
     bool created = existing < names.size();
     if (created) {
         bool isVolatile = (options & REG_OPTION_VOLATILE) != 0;
+        // A key deeper than the platform's limit is refused before anything is made.
+        if (current->depth + (names.size() - existing) > RegistryStore::kMaxDepth) {
+            return ERROR_INVALID_PARAMETER;
+        }
         if (RegistryStore::IsReadOnly(*current)) {
             return ERROR_ACCESS_DENIED;
         }
@@ -302,7 +306,7 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyCl
             current = store.AddChild(current, names[i]);
             current->isVolatile = isVolatile;
         }
-        current->keyClass = keyClass ? keyClass : "";
+        RegistryStore::SetClass(*current, keyClass ? keyClass : "");
     }
     *result = NewHandle(current, MapAccess(access));
     if (disposition) {
@@ -349,6 +353,9 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const 
     if (RegistryStore::IsReadOnly(*open.key)) {
         return ERROR_ACCESS_DENIED;
     }
+    if (valueName && !RegistryStore::IsValidValueName(valueName)) {
+        return ERROR_INVALID_PARAMETER;
+    }
     if (data == nullptr && dataSize != 0) {
         return ERROR_NOACCESS;
     }
@@ -374,7 +381,7 @@ LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength,
     if (index >= open.key->subkeys.size()) {
         return ERROR_NO_MORE_ITEMS;
     }
-    const RegistryKey& sub = *open.key->subkeys[index];
+    const RegistryKey& sub = *open.key->subkeys.At(index);
     // Nothing is copied unless everything fits.
     if (sub.name.size() + 1 > *nameLength ||
         (keyClass != nullptr && sub.keyClass.size() + 1 > *classLength)) {
@@ -410,9 +417,19 @@ LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueN
         return ERROR_NO_MORE_ITEMS;
     }
     const RegistryValue& value = open.key->values[index];
-    if (!CopyName(value.name, valueName, *valueNameLength)) {
+    // When the name or the data does not fit, nothing is copied and the name's length stays as
+    // given; the type and the data size needed are still reported.
+    DWORD needed = static_cast<DWORD>(value.data.size());
+    if (value.name.size() + 1 > *valueNameLength || (data != nullptr && *dataSize < needed)) {
+        if (type) {
+            *type = value.type;
+        }
+        if (dataSize) {
+            *dataSize = needed;
+        }
         return ERROR_MORE_DATA;
     }
+    CopyName(value.name, valueName, *valueNameLength);
     *valueNameLength = static_cast<DWORD>(value.name.size());
     return CopyData(value, type, data, dataSize);
 }
@@ -430,18 +447,10 @@ LONG WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDW
         return error;
     }
     const RegistryKey& info = *open.key;
-    DWORD longestName = 0;
-    DWORD longestClass = 0;
-    for (const auto& sub : info.subkeys) {
-        longestName = std::max(longestName, static_cast<DWORD>(sub->name.size()));
-        longestClass = std::max(longestClass, static_cast<DWORD>(sub->keyClass.size()));
-    }
-    DWORD longestValueName = 0;
-    DWORD longestData = 0;
-    for (const RegistryValue& value : info.values) {
-        longestValueName = std::max(longestValueName, static_cast<DWORD>(value.name.size()));
-        longestData = std::max(longestData, static_cast<DWORD>(value.data.size()));
-    }
+    DWORD longestName = static_cast<DWORD>(info.subkeys.LongestName());
+    DWORD longestClass = static_cast<DWORD>(info.subkeys.LongestClass());
+    DWORD longestValueName = static_cast<DWORD>(info.valueNameLengths.Longest());
+    DWORD longestData = static_cast<DWORD>(info.valueDataSizes.Longest());
     if (subKeys) {
         *subKeys = static_cast<DWORD>(info.subkeys.size());
     }

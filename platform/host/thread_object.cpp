@@ -15,7 +15,7 @@ DWORD ThreadObject::ExitCode() const {
 void ThreadObject::Finish(DWORD exitCode) {
     exitCode_ = exitCode;
     finished_ = true;
-    Changed().notify_all();
+    Signal();
 }
 
 } // namespace host

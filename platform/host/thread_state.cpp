@@ -6,6 +6,7 @@
 
 #include "platform/host/kernel_object.h"
 #include "platform/host/mutex_object.h"
+#include "platform/host/thread_activity.h"
 
 namespace host {
 namespace {
@@ -23,12 +24,31 @@ struct ThreadEnd {
     ThreadEnd() = default;
     ThreadEnd(const ThreadEnd&) = delete;
     ThreadEnd& operator=(const ThreadEnd&) = delete;
-    ~ThreadEnd() { ThreadState::Current().AbandonMutexes(); }
+    ~ThreadEnd() {
+        ThreadState& state = ThreadState::Current();
+        state.AbandonMutexes();
+        state.RunEndActions();
+        ThreadActivity::Instance().Ended(state.Id());
+    }
 };
 
 } // namespace
 
-ThreadState::ThreadState() : id_(t_adoptedId != 0 ? t_adoptedId : NewId()) {}
+ThreadState::ThreadState() : id_(t_adoptedId != 0 ? t_adoptedId : NewId()) {
+    ThreadActivity::Instance().Started(id_);
+}
+
+void ThreadState::AtEnd(std::function<void()> action) {
+    endActions_.push_back(std::move(action));
+}
+
+void ThreadState::RunEndActions() {
+    std::vector<std::function<void()>> actions;
+    actions.swap(endActions_);
+    for (auto& action : actions) {
+        action();
+    }
+}
 
 ThreadState& ThreadState::Current() {
     alignas(ThreadState) thread_local unsigned char storage[sizeof(ThreadState)];
@@ -66,7 +86,7 @@ void ThreadState::AbandonMutexes() {
     }
     owned_.clear();
     owned_.shrink_to_fit(); // nothing of the thread's is left behind when it ends
-    KernelObject::Changed().notify_all();
+    KernelObject::Signal();
 }
 
 } // namespace host

@@ -2,6 +2,7 @@
 // component-runtime initialisations and the mutexes it owns, which are abandoned when it ends.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,10 +37,15 @@ public:
     void Disowns(const MutexObject* mutex);
     // Gives up every mutex the thread still owns, marking them abandoned.
     void AbandonMutexes();
+    // Work to do as the thread ends (its windows, hooks and message queue go), on the thread
+    // itself, after its mutexes are given up.
+    void AtEnd(std::function<void()> action);
+    void RunEndActions();
 
 private:
     DWORD id_;
     std::vector<std::weak_ptr<MutexObject>> owned_;
+    std::vector<std::function<void()>> endActions_;
 };
 
 } // namespace host

@@ -1,6 +1,6 @@
 // Host thread calls. A thread started here runs every loaded module's entry point for thread
 // attach before its start routine and for thread detach after it, gives up the mutexes it
-// still owns, and only then is signalled with its exit code.
+// still owns and its windows, and only then is signalled with its exit code.
 #include "platform/host/kernel.h"
 
 #include <system_error>
@@ -8,6 +8,7 @@
 
 #include "platform/host/handle_table.h"
 #include "platform/host/loaded_modules.h"
+#include "platform/host/thread_activity.h"
 #include "platform/host/thread_object.h"
 #include "platform/host/thread_state.h"
 
@@ -22,6 +23,8 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
         *threadId = object->Id();
     }
     HANDLE handle = host::HandleTable::Instance().Add(object);
+    // The thread counts as running from now on, before its first platform call.
+    host::ThreadActivity::Instance().Started(object->Id());
     try {
         std::thread([object, start, parameter] {
             host::ThreadState::Adopt(object->Id());
@@ -29,11 +32,16 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
             DWORD exitCode = start(parameter);
             host::LoadedModules::Instance().NotifyThread(DLL_THREAD_DETACH);
             host::ThreadState::Current().AbandonMutexes();
+            // By the time the thread is signalled its windows, hooks and queue are gone and it
+            // no longer counts as alive.
+            host::ThreadState::Current().RunEndActions();
             std::lock_guard<std::mutex> hold(host::KernelObject::Lock());
             object->Finish(exitCode);
+            host::ThreadActivity::Instance().EndedLocked(object->Id());
         }).detach();
     } catch (const std::system_error&) {
         host::HandleTable::Instance().Remove(handle);
+        host::ThreadActivity::Instance().Ended(object->Id());
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }

@@ -73,6 +73,10 @@ struct HKEY__ {
     int unused;
 };
 typedef HKEY__* HKEY;
+struct HWND__ {
+    int unused;
+};
+typedef HWND__* HWND;
 typedef HKEY* PHKEY;
 typedef DWORD REGSAM;
 

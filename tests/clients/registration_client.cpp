@@ -4,7 +4,8 @@
 //   registration_client registered <module path>
 //       The five creatable classes are registered for this module and the runtime creates them
 //       from it (or, for a class the module does not serve yet, reaches the module and returns
-//       CLASS_E_CLASSNOTAVAILABLE); afterwards no reference is outstanding.
+//       CLASS_E_CLASSNOTAVAILABLE; the classes it serves must be created); afterwards no
+//       reference is outstanding.
 //   registration_client unregistered
 //       None of the six class ids has a class key any more.
 //
@@ -99,6 +100,20 @@ const CreatableClass kClasses[] = {
      {&IID_IUnknown, &IID_ISchemeNode, &IID_IDisplayPersist, nullptr}},
 };
 
+// The classes the module serves: CLASS_E_CLASSNOTAVAILABLE is a failure for them.
+const CLSID* const kServedClasses[] = {
+    &CLSID_MonitorDevice,
+};
+
+bool Served(const CreatableClass& cls) {
+    for (const CLSID* served : kServedClasses) {
+        if (served == cls.id) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Answers(const CreatableClass& cls, const IID* id) {
     for (const IID* answer : cls.answers) {
         if (answer == id) {
@@ -166,7 +181,7 @@ void CheckCreation(const CreatableClass& cls, const std::string& modulePath) {
     IUnknown* object = nullptr;
     HRESULT hr = CoCreateInstance(*cls.id, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                   reinterpret_cast<void**>(&object));
-    if (hr == CLASS_E_CLASSNOTAVAILABLE) {
+    if (hr == CLASS_E_CLASSNOTAVAILABLE && !Served(cls)) {
         // The runtime found the registration and asked the module, which does not serve the
         // class yet.
         if (GetModuleHandleA(modulePath.c_str()) == nullptr) {

@@ -110,14 +110,16 @@ TEST_F(KernelTest, WaitGivesUpAfterItsTimeout) {
     HANDLE mutex = CreateMutexA(nullptr, TRUE, nullptr);
     ASSERT_NE(mutex, nullptr);
     DWORD waited = 0;
-    std::chrono::steady_clock::duration took{};
+    DWORD took = 0;
+    // The time-out runs on the platform's millisecond tick: the real one under Wine, the
+    // machine's virtual clock on the host.
     RunOnThread([&] {
-        auto start = std::chrono::steady_clock::now();
+        DWORD start = GetTickCount();
         waited = WaitForSingleObject(mutex, 100);
-        took = std::chrono::steady_clock::now() - start;
+        took = GetTickCount() - start;
     });
     EXPECT_EQ(waited, static_cast<DWORD>(WAIT_TIMEOUT));
-    EXPECT_GE(took, std::chrono::milliseconds(80));
+    EXPECT_GE(took, 80u);
     ReleaseMutex(mutex);
     CloseHandle(mutex);
 }
@@ -265,6 +267,15 @@ TEST_F(KernelTest, ModuleLookUpsOfUnknownModulesFail) {
                                  sizeof path),
               0u);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+TEST_F(KernelTest, ProcAddressOfAMissingExportFails) {
+    // A null module is the executable, as its own handle is.
+    for (HMODULE module : {GetModuleHandleA(nullptr), HMODULE{nullptr}}) {
+        SetLastError(0);
+        EXPECT_EQ(GetProcAddress(module, "TzrNoSuchExport"), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    }
 }
 
 TEST_F(KernelTest, SystemDirectoryAnswersItsLengthOrTheSizeNeeded) {

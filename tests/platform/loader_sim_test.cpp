@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "include/tzrapi.h"
 #include "platform/host/loader.h"
 #include "platform/win32.h"
 
@@ -172,6 +173,36 @@ TEST_F(LoaderSimTest, ModuleRecordedTwiceIsAttachedAndDetachedOnce) {
     std::vector<EntryCall> calls = CallsOf({module});
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[1].reason, static_cast<DWORD>(DLL_PROCESS_DETACH));
+}
+
+TEST_F(LoaderSimTest, ProcAddressAnswersOnlyTheModulesOwnExports) {
+    HMODULE module = GetModuleHandleA("libtzrapi.so");
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")),
+              reinterpret_cast<void*>(&DllCanUnloadNow));
+    struct Case {
+        HMODULE module;
+        LPCSTR name;
+        DWORD error;
+    } cases[] = {
+        {module, "dllcanunloadnow", ERROR_PROC_NOT_FOUND}, // names are compared exactly
+        {module, "RegOpenKeyExA", ERROR_PROC_NOT_FOUND},   // a library the module depends on
+        {module, reinterpret_cast<LPCSTR>(ULONG_PTR{1}), ERROR_PROC_NOT_FOUND}, // an ordinal
+        {module, nullptr, ERROR_PROC_NOT_FOUND},
+        {reinterpret_cast<HMODULE>(ULONG_PTR{0x1230}), "DllCanUnloadNow", ERROR_MOD_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SetLastError(0);
+        EXPECT_EQ(GetProcAddress(c.module, c.name), nullptr);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    // A module recorded by the loader that the dynamic linker never loaded has no exports.
+    HMODULE recorded = HostLoaderAttach("/opt/zorvane/lib/tzrtest-exports.dll", &RecordingEntry);
+    ASSERT_NE(recorded, nullptr);
+    SetLastError(0);
+    EXPECT_EQ(GetProcAddress(recorded, "DllCanUnloadNow"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+    HostLoaderDetach(recorded);
 }
 
 } // namespace

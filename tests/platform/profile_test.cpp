@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 const char kProfile[] = "top=1\r\n"
                         "[ Display ]\r\n"
                         "  Mode  =  1024 x 768  \r\n"
@@ -119,6 +121,50 @@ TEST_F(ProfileTest, ListingThatDoesNotFitCutsItsLastNameAndAnswersSizeMinusTwo) 
     EXPECT_EQ(result, 6u);
     EXPECT_EQ(List(nullptr, 10, &result), (std::vector<std::string>{"Display"}));
     EXPECT_EQ(result, 8u);
+}
+
+// Where the documentation is silent, as Wine reads a file: a "[" line without a "]" opens no
+// section (its lines belong to the one before), a header runs to the line's last "]", and a
+// zero ends the name or the value it is in.
+TEST_F(ProfileTest, OddHeadersAndZerosAreReadAsWineReadsThem) {
+    const struct {
+        std::string text;
+        std::vector<std::string> sections;
+        std::vector<std::pair<std::string, std::string>> found; // "section/key" and value
+    } cases[] = {
+        {"[abc\r\nk=1\r\n[good]\r\nz=2\r\n[a]b]\r\n[abc=3\r\n",
+         {"good", "a]b"},
+         {{"abc/k", "none"}, {"/k", "1"}, {"good/z", "2"}, {"a]b/[abc", "3"}}},
+        {"[s]\r\na=1\0junk=3\r\nk\0x=9\r\n[u\0]\r\nd=4\r\ne=\"q\0r\"\r\n\0[v]\r\nw=1\r\n"s,
+         {"s", "u"},
+         {{"s/a", "1"},
+          {"s/junk", "none"},
+          {"s/k", "9"},
+          {"u/d", "4"},
+          {"u/e", "\"q"},
+          {"u/w", "1"},
+          {"v/w", "none"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        path_ = WriteScratchFile("odd.ini", c.text);
+        DWORD result = 0;
+        EXPECT_EQ(List(nullptr, 256, &result), c.sections);
+        auto check = [&](const std::string& where) {
+            for (const auto& [name, value] : c.found) {
+                size_t slash = name.find('/');
+                EXPECT_EQ(Read(name.substr(0, slash).c_str(), name.substr(slash + 1).c_str(),
+                               "none"),
+                          value)
+                    << where << " " << name;
+            }
+        };
+        check("before a write");
+        // A write keeps every other entry as it was read.
+        ASSERT_TRUE(WritePrivateProfileStringA("abc", "n", "5", path_.c_str()));
+        EXPECT_EQ(Read("abc", "n", "none"), "5");
+        check("after a write");
+    }
 }
 
 TEST_F(ProfileTest, MissingFileGivesTheDefaultAndFileNotFound) {

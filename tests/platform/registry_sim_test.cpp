@@ -109,6 +109,75 @@ TEST_F(RegistryHostTest, QueryInfoKeyGivesTheClassLengthToAShortBufferAndTheLong
                                nullptr, nullptr, nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(longestClass, 11u);
+
+    ASSERT_EQ(RegDeleteKeyA(scratch_, "Long"), ERROR_SUCCESS);
+    ASSERT_EQ(RegQueryInfoKeyA(scratch_, nullptr, nullptr, nullptr, nullptr, nullptr, &longestClass,
+                               nullptr, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(longestClass, 3u);
+}
+
+// The documented limit of 255 characters for each key name holds at every call that takes a
+// path; Wine lets 256 through.
+TEST_F(RegistryHostTest, KeyNamesOfMoreThan255CharactersAreRefusedAsInvalid) {
+    for (size_t length : {256u, 300u}) {
+        std::string name(length, 'k');
+        for (const std::string& path : {name, "Parent\\" + name}) {
+            HKEY key = nullptr;
+            EXPECT_EQ(RegCreateKeyExA(scratch_, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                      nullptr, &key, nullptr),
+                      ERROR_INVALID_PARAMETER);
+            EXPECT_EQ(RegOpenKeyExA(scratch_, path.c_str(), 0, KEY_READ, &key),
+                      ERROR_INVALID_PARAMETER);
+            EXPECT_EQ(RegOpenKeyA(scratch_, path.c_str(), &key), ERROR_INVALID_PARAMETER);
+            EXPECT_EQ(RegDeleteKeyA(scratch_, path.c_str()), ERROR_INVALID_PARAMETER);
+        }
+    }
+    DWORD subKeys = 99;
+    ASSERT_EQ(RegQueryInfoKeyA(scratch_, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 0u);
+}
+
+// A key may lie at most 512 levels below its root, whether it is made a level at a time or
+// many levels in one call; a deeper one is refused and nothing of its path is made. Wine keeps
+// no such limit.
+TEST_F(RegistryHostTest, KeysDeeperThan512LevelsAreRefusedAndMakeNothing) {
+    // The scratch key is HKEY_CURRENT_USER\Software\tzrapi-tests\<test>: level 3.
+    constexpr int kScratchLevel = 3;
+    HKEY current = scratch_;
+    int made = 0;
+    LONG error = ERROR_SUCCESS;
+    while (made < 600) {
+        HKEY next = nullptr;
+        error = RegCreateKeyExA(current, "d", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &next,
+                                nullptr);
+        if (current != scratch_) {
+            RegCloseKey(current);
+        }
+        if (error != ERROR_SUCCESS) {
+            break;
+        }
+        current = next;
+        ++made;
+    }
+    EXPECT_EQ(error, ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(made, 512 - kScratchLevel);
+
+    std::string path;
+    for (int level = 0; level < 512 - kScratchLevel; ++level) {
+        path += "e\\";
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(scratch_, (path + "f").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegOpenKeyExA(scratch_, "e", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegCreateKeyExA(scratch_, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
 }
 
 TEST_F(RegistryHostTest, EnumValueListsValuesInTheOrderTheyWereFirstSet) {

@@ -489,28 +489,44 @@ TEST_F(RegistryTest, EnumValueListsEveryValueOnceWithNameTypeAndData) {
     EXPECT_EQ(listed, expected);
 }
 
-TEST_F(RegistryTest, EnumValueRefusesShortBuffersAndGivesTheDataSize) {
+// When the name or the data does not fit, the name's length stays as given, while the type
+// and the size of the data are reported. What the buffers then hold is not part of it.
+TEST_F(RegistryTest, EnumValueRefusesShortBuffersAndReportsTypeAndDataSize) {
     SetValue(Scratch(), "Named", REG_BINARY, Bytes("12345678"));
-    char name[16];
-    DWORD nameLength = 5; // no room for the terminator
-    EXPECT_EQ(RegEnumValueA(Scratch(), 0, name, &nameLength, nullptr, nullptr, nullptr, nullptr),
-              ERROR_MORE_DATA);
-
-    BYTE data[16];
-    nameLength = sizeof name;
-    DWORD size = 4;
-    EXPECT_EQ(RegEnumValueA(Scratch(), 0, name, &nameLength, nullptr, nullptr, data, &size),
-              ERROR_MORE_DATA);
-    EXPECT_EQ(size, 8u);
-
-    nameLength = sizeof name;
-    size = 0;
-    DWORD type = 0;
-    ASSERT_EQ(RegEnumValueA(Scratch(), 0, name, &nameLength, nullptr, &type, nullptr, &size),
-              ERROR_SUCCESS);
-    EXPECT_STREQ(name, "Named");
-    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
-    EXPECT_EQ(size, 8u);
+    const struct {
+        DWORD nameLength;
+        DWORD dataSize;
+        bool withData;
+        LONG result;
+    } cases[] = {
+        {5, 16, true, ERROR_MORE_DATA},  // no room for the name's terminator
+        {16, 4, true, ERROR_MORE_DATA},  // data too short
+        {5, 4, true, ERROR_MORE_DATA},   // both
+        {5, 0, false, ERROR_MORE_DATA},  // name too short, data size asked for only
+        {6, 16, true, ERROR_SUCCESS},    // exactly room for the name
+        {16, 0, false, ERROR_SUCCESS},   // data size asked for only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "name " << c.nameLength << ", data " << c.dataSize);
+        char name[16];
+        BYTE data[16];
+        std::memset(name, '#', sizeof name);
+        std::memset(data, '#', sizeof data);
+        DWORD nameLength = c.nameLength;
+        DWORD size = c.dataSize;
+        DWORD type = 99;
+        EXPECT_EQ(RegEnumValueA(Scratch(), 0, name, &nameLength, nullptr, &type,
+                                c.withData ? data : nullptr, &size),
+                  c.result);
+        EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+        EXPECT_EQ(size, 8u);
+        if (c.result == ERROR_SUCCESS) {
+            EXPECT_STREQ(name, "Named");
+            EXPECT_EQ(nameLength, 5u);
+        } else {
+            EXPECT_EQ(nameLength, c.nameLength);
+        }
+    }
 }
 
 TEST_F(RegistryTest, QueryInfoKeyCountsSubkeysAndValuesWithTheirLongestSizes) {
@@ -536,6 +552,19 @@ TEST_F(RegistryTest, QueryInfoKeyCountsSubkeysAndValuesWithTheirLongestSizes) {
                                &values, &maxValueName, &maxValue, nullptr, nullptr),
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys + maxSubKey + values + maxValueName + maxValue, 0u);
+
+    // The longest sizes follow the subkeys and values that are left.
+    ASSERT_EQ(RegDeleteKeyA(Scratch(), "LongerSub"), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValueA(Scratch(), "LongValue"), ERROR_SUCCESS);
+    SetValue(Scratch(), "v", REG_BINARY, Bytes("1"));
+    ASSERT_EQ(RegQueryInfoKeyA(Scratch(), nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr,
+                               &values, &maxValueName, &maxValue, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 1u);
+    EXPECT_EQ(maxSubKey, 3u);
+    EXPECT_EQ(values, 1u);
+    EXPECT_EQ(maxValueName, 1u);
+    EXPECT_EQ(maxValue, 1u);
 }
 
 TEST_F(RegistryTest, QueryInfoKeyRefusesAShortClassBuffer) {
@@ -616,6 +645,48 @@ TEST_F(RegistryTest, HandleOfADeletedKeyAnswersKeyDeletedAndStillCloses) {
               ERROR_KEY_DELETED);
     EXPECT_EQ(RegOpenKeyExA(doomed, "Child", 0, KEY_READ, &child.key), ERROR_KEY_DELETED);
     EXPECT_EQ(RegCloseKey(doomed), ERROR_SUCCESS);
+}
+
+// The platform's limits on names. Wine takes key names of up to 256 characters and refuses
+// longer ones through its text conversion, with another code than the platform's; the host's
+// exact limits and codes are checked with the host's own tests.
+TEST_F(RegistryTest, NamesPastThePlatformsLimitsAreRefusedAndMakeNothing) {
+    const std::string longest(255, 'k');
+    const std::string tooLong(300, 'k');
+    MakeKey(longest.c_str());
+    KeyHolder key;
+    EXPECT_EQ(RegOpenKeyExA(Scratch(), longest.c_str(), 0, KEY_READ, &key.key), ERROR_SUCCESS);
+    char name[MAX_PATH + 1];
+    ASSERT_EQ(RegEnumKeyA(Scratch(), 0, name, sizeof name), ERROR_SUCCESS);
+    EXPECT_EQ(name, longest);
+
+    KeyHolder refused;
+    const std::string below = "Parent\\" + tooLong;
+    for (const std::string& path : {tooLong, below}) {
+        EXPECT_NE(RegCreateKeyExA(Scratch(), path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &refused.key, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(refused.key, nullptr);
+        EXPECT_NE(RegOpenKeyExA(Scratch(), path.c_str(), 0, KEY_READ, &refused.key),
+                  ERROR_SUCCESS);
+        EXPECT_NE(RegDeleteKeyA(Scratch(), path.c_str()), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(SubkeyNames(Scratch()), std::vector<std::string>{longest});
+
+    const std::string longestValue(16383, 'v');
+    const std::string tooLongValue(16384, 'v');
+    SetValue(Scratch(), longestValue.c_str(), REG_BINARY, Bytes("1"));
+    DWORD type = 0;
+    std::vector<BYTE> data;
+    EXPECT_EQ(ReadValue(Scratch(), longestValue.c_str(), type, data), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(Scratch(), tooLongValue.c_str(), 0, REG_BINARY, Bytes("1").data(), 1),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(ReadValue(Scratch(), tooLongValue.c_str(), type, data), ERROR_FILE_NOT_FOUND);
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(Scratch(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               &values, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, 1u);
 }
 
 } // namespace

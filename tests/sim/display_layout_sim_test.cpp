@@ -18,9 +18,7 @@ using namespace sim;
 std::vector<std::string> Subkeys(const std::string& path) {
     std::vector<std::string> names;
     if (auto key = Machine::Current().Registry().Find(path)) {
-        for (const auto& subkey : key->subkeys) {
-            names.push_back(subkey->name);
-        }
+        key->subkeys.ForEach([&names](const auto& subkey) { names.push_back(subkey->name); });
     }
     return names;
 }

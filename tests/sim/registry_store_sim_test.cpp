@@ -16,6 +16,7 @@
 #include "platform/win32.h"
 #include "sim/machine.h"
 #include "sim/registry_store.h"
+#include "tests/support/file_fault_sweep.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -61,6 +62,15 @@ std::string Bytes(std::initializer_list<int> bytes) {
         out += static_cast<char>(b);
     }
     return out;
+}
+
+// "\\d" repeated: a path of that many levels.
+std::string Levels(int count) {
+    std::string path;
+    for (int i = 0; i < count; ++i) {
+        path += "\\d";
+    }
+    return path;
 }
 
 TEST(RegistryStoreTest, ImportReadsEveryFormOfValue) {
@@ -165,6 +175,15 @@ TEST(RegistryStoreTest, MalformedTextIsRefusedNamingItsLineAndChangesNothing) {
         {key + "\"n\"=text\n", 3},
         {key + "\"n\"=hex:01,\\\n", 3},
         {key + "\"ok\"=dword:1\n\n; fine so far\n\"bad\"=hex:01,\\\n  02,x\n", 6},
+        // Names the writer cannot write, and names and depths past the platform's limits.
+        {"REGEDIT4\r\n[HKEY_CURRENT_USER\\a\rb]\r\n", 2},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\a" + std::string(1, '\0') + "b]\n", 2},
+        {key + "\"a\rb\"=dword:1\n", 3},
+        {key + "\"a" + std::string(1, '\0') + "b\"=dword:1\n", 3},
+        {"REGEDIT4\n[HKEY_CURRENT_USER\\" + std::string(256, 'k') + "]\n", 2},
+        {key + "\"" + std::string(16384, 'v') + "\"=dword:1\n", 3},
+        {"REGEDIT4\n\n[HKEY_CURRENT_USER" + Levels(513) + "]\n", 3},
+        {"REGEDIT4\n[HKEY_CLASSES_ROOT" + Levels(511) + "]\n", 2},
     };
     for (const auto& c : cases) {
         RegistryStore store;
@@ -176,6 +195,42 @@ TEST(RegistryStoreTest, MalformedTextIsRefusedNamingItsLineAndChangesNothing) {
         EXPECT_EQ(store.ExportText(), before) << c.text;
         EXPECT_EQ(store.Find("HKEY_CURRENT_USER\\Applied"), nullptr) << c.text;
     }
+}
+
+TEST(RegistryStoreTest, NamesAndDepthsAtTheLimitsAreTaken) {
+    RegistryStore store;
+    std::string text = "REGEDIT4\n[HKEY_CURRENT_USER\\" + std::string(255, 'k') + "]\n\"" +
+                       std::string(16383, 'v') + "\"=dword:1\n[HKEY_CURRENT_USER" + Levels(512) +
+                       "]\n@=\"deep\"\n[HKEY_CLASSES_ROOT" + Levels(510) + "]\n";
+    std::string error;
+    ASSERT_TRUE(store.ImportText(text, &error)) << error;
+    EXPECT_EQ(Value(store, "HKEY_CURRENT_USER" + Levels(512), ""), "1:" + std::string("deep", 5));
+    EXPECT_NE(store.Find("HKEY_LOCAL_MACHINE\\Software\\Classes" + Levels(510)), nullptr);
+
+    // The store itself refuses what the import refuses, and makes nothing of it.
+    EXPECT_EQ(store.Create("HKEY_CURRENT_USER\\" + std::string(256, 'k')), nullptr);
+    EXPECT_EQ(store.Create("HKEY_CURRENT_USER\\x" + Levels(512)), nullptr);
+    EXPECT_EQ(store.Find("HKEY_CURRENT_USER\\x"), nullptr);
+    EXPECT_EQ(store.Create("HKEY_CURRENT_USER" + Levels(513)), nullptr);
+}
+
+// The deepest tree the store holds is written, read back and let go without deep recursion;
+// the sanitizer build's larger frames make this a check of the stack as well.
+TEST(RegistryStoreTest, DeepestTreeExportsImportsAndGoes) {
+    auto store = std::make_unique<RegistryStore>();
+    std::string path = "HKEY_CURRENT_USER";
+    for (int level = 0; level < 512; ++level) {
+        path += "\\" + std::string(8, static_cast<char>('a' + level % 26));
+    }
+    ASSERT_NE(store->Create(path), nullptr);
+    std::shared_ptr<sim::RegistryKey> deepest = store->Find(path);
+    std::string text = store->ExportText();
+    RegistryStore copy;
+    std::string error;
+    ASSERT_TRUE(copy.ImportText(text, &error)) << error;
+    EXPECT_EQ(copy.ExportText(), text);
+    store.reset();
+    EXPECT_TRUE(deepest->deleted);
 }
 
 TEST(RegistryStoreTest, ClassesRootIsTheClassesKeyOfTheLocalMachine) {
@@ -320,6 +375,40 @@ TEST_F(RegistryFileTest, FailedSaveLeavesTheOldFileUntouchedAndNoTemporaryFile) 
     EXPECT_THAT(error, HasSubstr("cannot replace"));
     EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken" / "inside"));
     EXPECT_EQ(Files(), (std::vector<std::string>{"machine.reg", "taken"}));
+}
+
+// Each single fault at each step of a save leaves the old file or the new one, whole; the
+// next save goes through and removes what a dead save left behind.
+TEST_F(RegistryFileTest, FaultAtAnyStepOfASaveLeavesTheOldFileOrTheNewOneWhole) {
+    RegistryStore oldStore;
+    ASSERT_TRUE(oldStore.ImportText(kSample, nullptr));
+    ASSERT_TRUE(oldStore.SaveFile(PathOf("machine.reg"), nullptr));
+    const std::string oldText = Read("machine.reg");
+    RegistryStore newStore;
+    newStore.SetBinary("HKEY_CURRENT_USER\\New", "Data", std::vector<uint8_t>(5000, 0x5a));
+    const std::string newText = newStore.ExportText();
+
+    int keptOld = 0;
+    for (const FileFaultCase& c : EveryWriteFault()) {
+        SCOPED_TRACE(c.Name());
+        ASSERT_TRUE(oldStore.SaveFile(PathOf("machine.reg"), nullptr));
+        sim::FileFaults faults;
+        faults.Set(PathOf("machine.reg"), c.step, {c.kind, 112});
+        newStore.SetFileFaults(&faults);
+        std::string error;
+        EXPECT_FALSE(newStore.SaveFile(PathOf("machine.reg"), &error));
+        EXPECT_FALSE(error.empty());
+        std::string after = Read("machine.reg");
+        EXPECT_TRUE(after == oldText || after == newText) << after.size() << " bytes";
+        keptOld += after == oldText;
+
+        newStore.SetFileFaults(nullptr);
+        ASSERT_TRUE(newStore.SaveFile(PathOf("machine.reg"), &error)) << error;
+        EXPECT_EQ(Read("machine.reg"), newText);
+        EXPECT_EQ(Files(), std::vector<std::string>{"machine.reg"});
+    }
+    // Until the rename, the old file stands.
+    EXPECT_EQ(keptOld, 12);
 }
 
 class RegistryMachineTest : public SystemTest {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/win32.h"
 
@@ -14,6 +15,33 @@ inline bool KeyExists(HKEY root, const std::string& path) {
     }
     RegCloseKey(key);
     return true;
+}
+
+// The REG_DWORD value `name` of root\path; false when the key or a number value is missing.
+inline bool ReadNumber(HKEY root, const std::string& path, const char* name, DWORD* number) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    DWORD type = REG_NONE;
+    DWORD size = sizeof *number;
+    LONG status =
+        RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(number), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof *number;
+}
+
+// Writes the REG_DWORD value `name` of root\path, making the key when it is missing.
+inline bool WriteNumber(HKEY root, const std::string& path, const char* name, DWORD number) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    LONG status = RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                                 sizeof number);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
 }
 
 // The text value `name` of root\path; false when the key or a REG_SZ value is missing.
@@ -33,6 +61,37 @@ inline bool ReadText(HKEY root, const std::string& path, const char* name, std::
     }
     *value = data;
     return true;
+}
+
+struct RegistryValue {
+    std::string name;
+    DWORD type;
+    std::vector<BYTE> data;
+    bool operator==(const RegistryValue&) const = default;
+};
+
+// The values of root\path in enumeration order (data up to 64 bytes); none when the key is
+// missing.
+inline std::vector<RegistryValue> ReadValues(HKEY root, const std::string& path) {
+    std::vector<RegistryValue> values;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return values;
+    }
+    for (DWORD i = 0;; ++i) {
+        char name[MAX_PATH] = {};
+        DWORD nameLength = sizeof name;
+        BYTE data[64] = {};
+        DWORD size = sizeof data;
+        DWORD type = REG_NONE;
+        if (RegEnumValueA(key, i, name, &nameLength, nullptr, &type, data, &size) !=
+            ERROR_SUCCESS) {
+            break;
+        }
+        values.push_back({name, type, std::vector<BYTE>(data, data + size)});
+    }
+    RegCloseKey(key);
+    return values;
 }
 
 // Removes parent\name and everything below it.

@@ -59,6 +59,8 @@ void SystemTest::TearDown() {
 #ifndef _WIN32
     EXPECT_EQ(sim::Machine::Current().Capture().LiveObjects(), 0)
         << "a DirectShow interface left unreleased";
+    EXPECT_EQ(sim::Machine::Current().Displays().DirectDrawObjects(), 0)
+        << "a DirectDraw interface left unreleased";
 #endif
     g_objectCount = 0;
     RemoveTree(HKEY_CURRENT_USER, scratchKey_);

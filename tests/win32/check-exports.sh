@@ -2,7 +2,8 @@
 # Checks the binary face of the built module: it exports exactly the names listed in the
 # module's .def, undecorated, each a WINAPI function; its import library gives WINAPI callers
 # the decorated symbols; and it imports only DLLs of the platform itself (those the Wine prefix
-# carries in its system folder), none of the compiler's runtime DLLs.
+# carries in its system folder), none of the compiler's runtime DLLs; and its shared data lies in
+# a section with the shared attribute.
 # Usage: check-exports.sh <objdump> <nm> <tzrapi.dll> <import library> <module .def>
 #                         <link .def> <system folder>
 set -euo pipefail
@@ -28,6 +29,7 @@ DllUnregisterServer 0
 ZVGetResourceVersion 8
 ZVDisplayNameFromClassID 24
 ZVGetCMConfigInfo 8
+ZVSerializeDesktopIcons 8
 ZVEnumerateCard 0
 ZVFetchEnumerateKey 4
 "
@@ -69,6 +71,14 @@ while read -r entry; do
         fail "the import library lacks __imp__$decorated" ;;
     esac
 done < <(entries "$link_def")
+
+# The desktop hook's handle and armed request live in a section that every process loading the
+# module shares.
+sections=$("$objdump" -h "$dll")
+if ! printf '%s\n' "$sections" | grep -A1 -E '^[[:space:]]*[0-9]+[[:space:]]+\.shared[[:space:]]' |
+    grep -q 'SHARED'; then
+    fail "the module has no .shared section with the shared attribute"
+fi
 
 imports=$(printf '%s\n' "$dump" | awk '/^[ \t]*DLL Name:/ { print $3 }' | sort -fu)
 for dll_name in $imports; do

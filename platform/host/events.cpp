@@ -1,0 +1,57 @@
+// Host event calls.
+#include "platform/host/event_object.h"
+#include "platform/host/handle_table.h"
+#include "platform/host/kernel.h"
+
+namespace {
+
+std::shared_ptr<host::EventObject> EventOf(HANDLE handle) {
+    return host::HandleTable::Instance().Find<host::EventObject>(handle,
+                                                                 host::KernelObject::Kind::Event);
+}
+
+} // namespace
+
+HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState,
+                           LPCSTR name) {
+    host::HandleTable& table = host::HandleTable::Instance();
+    auto make = [&] { return std::make_shared<host::EventObject>(manualReset, initialState); };
+    std::shared_ptr<host::KernelObject> object;
+    bool existed = false;
+    if (name != nullptr && name[0] != '\0') {
+        // An event that carries the name already is opened as it is: the reset mode and the
+        // initial state asked for are ignored.
+        object = table.Named(name, make, &existed);
+        if (object->GetKind() != host::KernelObject::Kind::Event) {
+            SetLastError(ERROR_INVALID_HANDLE); // the name belongs to another kind of object
+            return nullptr;
+        }
+    } else {
+        object = make();
+    }
+    HANDLE handle = table.Add(object);
+    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+BOOL WINAPI SetEvent(HANDLE event) {
+    std::shared_ptr<host::EventObject> object = EventOf(event);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> hold(host::KernelObject::Lock());
+    object->Set();
+    return TRUE;
+}
+
+BOOL WINAPI ResetEvent(HANDLE event) {
+    std::shared_ptr<host::EventObject> object = EventOf(event);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> hold(host::KernelObject::Lock());
+    object->Reset();
+    return TRUE;
+}

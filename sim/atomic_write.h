@@ -1,0 +1,38 @@
+// Files read and written whole. A write replaces the file so that it is always either the old
+// file or the new one: the contents
+// go to a temporary file in the same folder, are flushed to the disk and then renamed over the
+// old file. Temporary files that an earlier write left behind (it stopped dead part-way) are
+// removed first. Faults of the simulated machine reach each step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sim/file_faults.h"
+
+namespace sim {
+
+struct WriteOutcome {
+    bool ok = true;
+    FileStep step = FileStep::Create; // where a failed write stopped
+    int osError = 0;                  // errno of a failed host call, or 0
+    uint32_t faultError = 0;          // the injected fault's error code, or 0
+    bool crashed = false;             // an injected crash: the temporary file was left behind
+
+    // "cannot write: No space left on device" and the like.
+    std::string Message() const;
+};
+
+// Reads a whole file into contents: 0, or the errno of the failed open or read (then contents
+// is empty).
+int ReadWholeFile(const std::string& hostPath, std::string* contents);
+
+// faults may be null.
+WriteOutcome WriteAtomically(const std::string& hostPath, std::string_view contents,
+                             const FileFaults* faults);
+
+// The temporary files a write of hostPath makes; a write removes any it finds.
+bool IsTemporaryOf(const std::string& hostPath, const std::string& candidateName);
+
+} // namespace sim

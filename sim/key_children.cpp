@@ -1,0 +1,309 @@
+#include "sim/key_children.h"
+
+#include <algorithm>
+
+#include "sim/registry_store.h"
+
+namespace sim {
+namespace {
+
+// A block is split in two when it reaches this size.
+constexpr size_t kBlockLimit = 512;
+
+// Names fold as the store compares them: ASCII letters without regard to case, other bytes as
+// they are (unsigned).
+unsigned char Folded(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+int CompareFolded(std::string_view a, std::string_view b) {
+    size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        unsigned char x = Folded(a[i]);
+        unsigned char y = Folded(b[i]);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool SameFolded(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareFolded(a, b) == 0;
+}
+
+size_t FoldedHash(std::string_view name) {
+    // FNV-1a over the folded bytes; the lowest bit set marks a used slot.
+    size_t hash = 1469598103934665603ULL;
+    for (char c : name) {
+        hash = (hash ^ Folded(c)) * 1099511628211ULL;
+    }
+    return hash | 1;
+}
+
+} // namespace
+
+namespace {
+
+// The prefix of a name, folded and packed big-endian.
+template <typename Prefix> Prefix PrefixOf(std::string_view name) {
+    Prefix prefix;
+    prefix.length = name.size();
+    for (size_t i = 0; i < 16; ++i) {
+        uint64_t byte = i < name.size() ? Folded(name[i]) : 0;
+        uint64_t& word = i < 8 ? prefix.high : prefix.low;
+        word = word << 8 | byte;
+    }
+    return prefix;
+}
+
+// Orders a held key against a name by their prefixes, looking at the key's whole name only when
+// the prefixes cannot tell (names have no zero bytes, so padding sorts first).
+template <typename Prefix>
+int ComparePrefixed(const Prefix& held, const RegistryKey& key, const Prefix& wanted,
+                    std::string_view name) {
+    if (held.high != wanted.high) {
+        return held.high < wanted.high ? -1 : 1;
+    }
+    if (held.low != wanted.low) {
+        return held.low < wanted.low ? -1 : 1;
+    }
+    if (held.length <= 16 && wanted.length <= 16) {
+        return held.length == wanted.length ? 0 : (held.length < wanted.length ? -1 : 1);
+    }
+    return CompareFolded(key.name, name);
+}
+
+} // namespace
+
+// ---- the name table ---------------------------------------------------------------------
+
+size_t KeyChildren::NameTable::SlotOf(std::string_view name, size_t hash) const {
+    size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
+    while (slots_[at].hash != 0 &&
+           (slots_[at].hash != hash || !SameFolded(slots_[at].key->name, name))) {
+        at = (at + 1) & mask;
+    }
+    return at;
+}
+
+const std::shared_ptr<RegistryKey>* KeyChildren::NameTable::Find(std::string_view name) const {
+    if (slots_.empty()) {
+        return nullptr;
+    }
+    const Slot& slot = slots_[SlotOf(name, FoldedHash(name))];
+    return slot.hash ? &slot.key : nullptr;
+}
+
+void KeyChildren::NameTable::Grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_ = std::vector<Slot>(old.empty() ? 8 : old.size() * 2);
+    size_t mask = slots_.size() - 1;
+    for (Slot& slot : old) {
+        if (slot.hash) {
+            size_t at = slot.hash & mask;
+            while (slots_[at].hash) {
+                at = (at + 1) & mask;
+            }
+            slots_[at] = std::move(slot);
+        }
+    }
+}
+
+void KeyChildren::NameTable::Insert(const std::shared_ptr<RegistryKey>& key) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) {
+        Grow();
+    }
+    size_t hash = FoldedHash(key->name);
+    slots_[SlotOf(key->name, hash)] = {hash, key};
+    ++used_;
+}
+
+void KeyChildren::NameTable::Erase(std::string_view name) {
+    if (slots_.empty()) {
+        return;
+    }
+    size_t mask = slots_.size() - 1;
+    size_t hole = SlotOf(name, FoldedHash(name));
+    if (!slots_[hole].hash) {
+        return;
+    }
+    // Moves later entries of the probe run back into the hole, so that no search stops early.
+    for (size_t next = (hole + 1) & mask; slots_[next].hash; next = (next + 1) & mask) {
+        size_t home = slots_[next].hash & mask;
+        bool staysPut = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+        if (!staysPut) {
+            slots_[hole] = std::move(slots_[next]);
+            hole = next;
+        }
+    }
+    slots_[hole] = Slot{};
+    --used_;
+}
+
+// ---- the subkeys ------------------------------------------------------------------------
+
+void KeyChildren::Refold(Block& block) {
+    const std::string& last = block.keys.back()->name;
+    block.lastFolded.resize(last.size());
+    std::transform(last.begin(), last.end(), block.lastFolded.begin(),
+                   [](char c) { return static_cast<char>(Folded(c)); });
+}
+
+void KeyChildren::Locate(std::string_view name, size_t* block, size_t* place) const {
+    const std::vector<Block>& blocks = index_->blocks;
+    auto found = std::partition_point(blocks.begin(), blocks.end(), [&](const Block& b) {
+        return CompareFolded(b.lastFolded, name) < 0;
+    });
+    if (found == blocks.end()) {
+        *block = blocks.size() - 1; // past every name: the end of the last block
+        *place = blocks.back().keys.size();
+        return;
+    }
+    *block = static_cast<size_t>(found - blocks.begin());
+    const Prefix wanted = PrefixOf<Prefix>(name);
+    size_t low = 0;
+    size_t high = found->keys.size();
+    while (low < high) {
+        size_t middle = low + (high - low) / 2;
+        if (ComparePrefixed(found->prefixes[middle], *found->keys[middle], wanted, name) < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    *place = low;
+}
+
+std::shared_ptr<RegistryKey> KeyChildren::Find(std::string_view name) const {
+    const std::shared_ptr<RegistryKey>* key = index_ ? index_->byName.Find(name) : nullptr;
+    return key ? *key : nullptr;
+}
+
+const std::shared_ptr<RegistryKey>& KeyChildren::At(size_t index) const {
+    Index& in = *index_;
+    const std::vector<Block>& blocks = in.blocks;
+    // From the cursor's block, from the front or from the back, whichever is nearest.
+    size_t block = in.cursorBlock;
+    size_t start = in.cursorStart;
+    if (index < start / 2) {
+        block = 0;
+        start = 0;
+    } else if (index >= start + (in.size - start) / 2 + blocks[block].keys.size()) {
+        block = blocks.size() - 1;
+        start = in.size - blocks[block].keys.size();
+    }
+    while (index < start) {
+        start -= blocks[--block].keys.size();
+    }
+    while (index >= start + blocks[block].keys.size()) {
+        start += blocks[block++].keys.size();
+    }
+    in.cursorBlock = block;
+    in.cursorStart = start;
+    in.cursorPlace = index - start;
+    in.cursorValid = true;
+    return blocks[block].keys[index - start];
+}
+
+void KeyChildren::Insert(std::shared_ptr<RegistryKey> child) {
+    if (!index_) {
+        index_ = std::make_unique<Index>();
+    }
+    if (index_->byName.Find(child->name)) {
+        return;
+    }
+    Index& in = *index_;
+    size_t block = 0;
+    size_t place = 0;
+    if (in.blocks.empty()) {
+        in.blocks.emplace_back();
+    } else {
+        Locate(child->name, &block, &place);
+    }
+    in.byName.Insert(child);
+    in.nameLengths.Add(child->name.size());
+    in.classLengths.Add(child->keyClass.size());
+    Block& into = in.blocks[block];
+    into.prefixes.insert(into.prefixes.begin() + static_cast<std::ptrdiff_t>(place),
+                         PrefixOf<Prefix>(child->name));
+    into.keys.insert(into.keys.begin() + static_cast<std::ptrdiff_t>(place), std::move(child));
+    if (place + 1 == into.keys.size()) {
+        Refold(into);
+    }
+    if (into.keys.size() >= kBlockLimit) {
+        Block upper;
+        auto half = into.keys.begin() + static_cast<std::ptrdiff_t>(into.keys.size() / 2);
+        upper.keys.assign(std::make_move_iterator(half), std::make_move_iterator(into.keys.end()));
+        into.keys.erase(half, into.keys.end());
+        auto halfPrefix =
+            into.prefixes.begin() + static_cast<std::ptrdiff_t>(into.prefixes.size() / 2);
+        upper.prefixes.assign(halfPrefix, into.prefixes.end());
+        into.prefixes.erase(halfPrefix, into.prefixes.end());
+        upper.lastFolded = std::move(into.lastFolded);
+        Refold(into);
+        in.blocks.insert(in.blocks.begin() + static_cast<std::ptrdiff_t>(block) + 1,
+                         std::move(upper));
+    }
+    ++in.size;
+    in.cursorBlock = 0;
+    in.cursorStart = 0;
+    in.cursorValid = false;
+}
+
+bool KeyChildren::Erase(const RegistryKey& child) {
+    const std::shared_ptr<RegistryKey>* found = index_ ? index_->byName.Find(child.name) : nullptr;
+    if (found == nullptr || found->get() != &child) {
+        return false;
+    }
+    Index& in = *index_;
+    size_t block = in.cursorBlock;
+    size_t place = in.cursorPlace;
+    // A key removed right after it was listed (as a tree delete does) is where At() found it.
+    if (!in.cursorValid || in.blocks[block].keys[place].get() != &child) {
+        Locate(child.name, &block, &place);
+    }
+    Block& from = in.blocks[block];
+    std::shared_ptr<RegistryKey> keep = std::move(from.keys[place]); // lives until the end
+    from.keys.erase(from.keys.begin() + static_cast<std::ptrdiff_t>(place));
+    from.prefixes.erase(from.prefixes.begin() + static_cast<std::ptrdiff_t>(place));
+    // A block's last name stays as its bound when its last key goes: every name of the block
+    // is still below it and every name of the next block above it, so it still parts them.
+    if (from.keys.empty()) {
+        in.blocks.erase(in.blocks.begin() + static_cast<std::ptrdiff_t>(block));
+    }
+    in.byName.Erase(child.name);
+    in.nameLengths.Remove(child.name.size());
+    in.classLengths.Remove(child.keyClass.size());
+    --in.size;
+    in.cursorBlock = 0;
+    in.cursorStart = 0;
+    in.cursorValid = false;
+    return true;
+}
+
+std::vector<std::shared_ptr<RegistryKey>> KeyChildren::TakeAll() {
+    std::vector<std::shared_ptr<RegistryKey>> all;
+    if (!index_) {
+        return all;
+    }
+    all.reserve(index_->size);
+    for (Block& block : index_->blocks) {
+        for (std::shared_ptr<RegistryKey>& key : block.keys) {
+            all.push_back(std::move(key));
+        }
+    }
+    index_.reset();
+    return all;
+}
+
+void KeyChildren::ClassChanged(size_t oldLength, size_t newLength) {
+    if (index_) {
+        index_->classLengths.Remove(oldLength);
+        index_->classLengths.Add(newLength);
+    }
+}
+
+} // namespace sim
