@@ -2,29 +2,10 @@
 
 #include <cstdio>
 
-#include "foundation/platform_probes.h"
-
-namespace {
-
-// INTERIM until the driver settings root is merged: its fixed roots, and none for the later NT
-// releases, whose root is the driver's own key.
-int GetDriverSettingsRoot(LPSTR out) {
-    WORD osClass = GetOsClassEx();
-    if (osClass == kOsNtLater) {
-        out[0] = '\0';
-        return 0;
-    }
-    std::snprintf(out, MAX_PATH, "%s",
-                  osClass == kOsNt4 || osClass == kOsNtNumbered
-                      ? "System\\CurrentControlSet\\Services\\lumora"
-                      : "Software\\Lumora");
-    return 1;
-}
-
-} // namespace
+#include "foundation/driver_settings_root.h"
 
 bool FormEnumerationKey(char (&path)[MAX_PATH]) {
-    char root[MAX_PATH] = {};
+    char root[kDriverRootSize] = {};
     // An unknown root leaves the buffer empty.
     GetDriverSettingsRoot(root);
     int written = std::snprintf(path, sizeof path, "%s\\CardEnum", root);

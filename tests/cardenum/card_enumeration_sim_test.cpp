@@ -386,6 +386,17 @@ TEST_F(CardEnumerationSimTest, EnumerationKeyIsBelowTheDriverSettingsRoot) {
     }
 }
 
+// On the later NT releases the root is the driver's own key; while it is not found the
+// enumeration key names no key, and nothing is read or written.
+TEST_F(CardEnumerationSimTest, UnknownDriverRootGivesThreeAndWritesNothing) {
+    sim::MachineBuilder().PlatformClass(2003).CardList("Software\\Lumora").Install();
+    char buffer[MAX_PATH];
+    ZVFetchEnumerateKey(buffer);
+    EXPECT_STREQ(buffer, "\\CardEnum");
+    EXPECT_EQ(ZVEnumerateCard(), ZV_ENUM_NO_CARD_LIST);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, "CardEnum"));
+}
+
 // The enumerator's card list: the fields as read, and never more records copied out than the
 // caller made room for.
 TEST_F(CardEnumerationSimTest, CardListCopiesNoMoreRecordsThanTheArrayHolds) {
