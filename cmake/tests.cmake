@@ -90,6 +90,12 @@ if(WIN32)
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
   tzr_test_properties(monitor_through_module)
 
+  # The card's Load, Save and Clone and its answers without a family driver, through the loaded
+  # module.
+  add_test(NAME card_through_module COMMAND card_client $<TARGET_FILE_NAME:tzrapi>
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(card_through_module)
+
   # The desktop icon export where no shell runs (Wine's own desktop has no "Progman").
   add_test(NAME desktop_headless
            COMMAND desktop_client headless $<TARGET_FILE_NAME:tzrapi>

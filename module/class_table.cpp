@@ -1,5 +1,6 @@
 #include "module/class_table.h"
 
+#include "card/card.h"
 #include "display/monitor_device.h"
 #include "include/zvids.h"
 
@@ -11,7 +12,7 @@ const ClassEntry kCreatableClasses[] = {
      &CreateObject<CMonitorDevice>},
     {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", nullptr},
     {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", nullptr},
-    {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", nullptr},
+    {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", &CreateObject<CCard>},
     {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", nullptr},
 };
 

@@ -103,6 +103,7 @@ const CreatableClass kClasses[] = {
 // The classes the module serves: CLASS_E_CLASSNOTAVAILABLE is a failure for them.
 const CLSID* const kServedClasses[] = {
     &CLSID_MonitorDevice,
+    &CLSID_Card,
 };
 
 bool Served(const CreatableClass& cls) {

@@ -44,6 +44,20 @@ inline bool WriteNumber(HKEY root, const std::string& path, const char* name, DW
     return status == ERROR_SUCCESS;
 }
 
+// Writes the REG_SZ value `name` of root\path, making the key when it is missing.
+inline bool WriteText(HKEY root, const std::string& path, const char* name,
+                      const std::string& text) {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    LONG status = RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                 static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
 // The text value `name` of root\path; false when the key or a REG_SZ value is missing.
 inline bool ReadText(HKEY root, const std::string& path, const char* name, std::string* value) {
     HKEY key = nullptr;

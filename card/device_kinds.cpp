@@ -1,0 +1,46 @@
+#include "card/device_kinds.h"
+
+#include <new>
+
+#include "display/flat_panel_device.h"
+#include "display/monitor_device.h"
+#include "include/zvids.h"
+
+namespace {
+
+template <class Device> IUnknown* Make() {
+    Device* device = new (std::nothrow) Device;
+    return device != nullptr ? device->Unknown() : nullptr;
+}
+
+template <class Device> IUnknown* MakeFor(WORD displayNumber) {
+    Device* device = new (std::nothrow) Device(displayNumber);
+    return device != nullptr ? device->Unknown() : nullptr;
+}
+
+template <class Device>
+constexpr DeviceKind Kind(const CLSID& classId, DWORD selectFlags) {
+    return {&classId, selectFlags, &Make<Device>, &MakeFor<Device>};
+}
+
+const DeviceKind kDeviceKinds[] = {
+    Kind<CMonitorDevice>(CLSID_MonitorDevice, 0x1),
+    {&CLSID_TvOutDevice, 0x8 | 0x4, nullptr, nullptr},
+    Kind<CFlatPanelDevice>(CLSID_FlatPanelDevice, 0x2),
+    {&CLSID_VideoInDevice, 0x10 | 0x4, nullptr, nullptr},
+};
+
+} // namespace
+
+std::span<const DeviceKind> DeviceKinds() {
+    return kDeviceKinds;
+}
+
+const DeviceKind* FindDeviceKind(REFCLSID classId) {
+    for (const DeviceKind& kind : kDeviceKinds) {
+        if (IsEqualCLSID(*kind.classId, classId)) {
+            return &kind;
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,377 @@
+// The card against the simulated machine: its devices found on the hardware by the selection
+// flags, Verify, the adapter-record properties, the device kinds a display may carry, the
+// driver's key path and the search for the driver's marked key.
+#include "card/card.h"
+
+#include <string>
+#include <vector>
+
+#include "foundation/com_ptr.h"
+#include "sim/display_driver.h"
+#include "sim/display_set.h"
+#include "sim/machine.h"
+#include "sim/machine_builder.h"
+#include "tests/support/registry_probe.h"
+#include "tests/support/system_test.h"
+
+namespace {
+
+const char kSearchRoot[] = "System\\CurrentControlSet\\Control\\Video";
+
+class CardSimTest : public SystemTest {
+protected:
+    static CComPtr<CCard> MakeCard(WORD displayNumber = 1) {
+        CCard* card = new CCard(displayNumber);
+        card->AddRef();
+        return CComPtr<CCard>(card);
+    }
+
+    // The class ids of the card's children, in order, by their short names.
+    static std::vector<std::string> Children(CCard* card) {
+        std::vector<std::string> names;
+        DWORD started = 0;
+        CComPtr<IDisplayDevice> child;
+        while (card->EnumChildren(child.Receive(), &started) == S_OK) {
+            CLSID id{};
+            child->GetClassID(&id);
+            names.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)      ? "monitor"
+                            : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
+                            : IsEqualCLSID(id, CLSID_TvOutDevice)     ? "tv out"
+                            : IsEqualCLSID(id, CLSID_VideoInDevice)   ? "video in"
+                                                                      : "other");
+        }
+        return names;
+    }
+
+    // A display with a monitor and a flat panel on a platform class.
+    static void InstallMonitorAndPanel(int platformClass = 2002) {
+        sim::MachineBuilder builder;
+        builder.PlatformClass(platformClass);
+        if (platformClass >= 1000 && platformClass < 2000) {
+            builder.ConfigManager().CardVxd();
+        }
+        builder.FamilyDisplay({sim::kUnitMonitor, sim::kUnitFlatPanel}).Install();
+    }
+
+    static sim::DisplayDriver& Driver(int number = 1) {
+        return *sim::Machine::Current().Displays().Display(number);
+    }
+    static std::string DriverKey() { return Driver().DriverKey(); }
+};
+
+TEST_F(CardSimTest, ReadHardwareLooksForTheKindsTheFlagsSelect) {
+    using Names = std::vector<std::string>;
+    const struct {
+        DWORD flags;
+        Names found;
+    } cases[] = {
+        {0, {"monitor", "flat panel"}},
+        {0x1, {"monitor"}},
+        {0x2, {"flat panel"}},
+        {0x3, {"monitor", "flat panel"}},
+        {0x4, {}}, // TV out and video in only
+        {0x8, {}},
+        {0x10, {}},
+        {0x20, {}},
+    };
+    InstallMonitorAndPanel();
+    for (const auto& c : cases) {
+        CComPtr<CCard> card = MakeCard();
+        EXPECT_EQ(card->ReadHardware(c.flags), S_OK) << c.flags;
+        EXPECT_EQ(Children(card.Get()), c.found) << "flags " << c.flags;
+    }
+}
+
+TEST_F(CardSimTest, ReadHardwareFindsTheDevicesOnEveryPlatformClass) {
+    for (int platformClass : {0, 1000, 1001, 1002, 2000, 2001, 2002, 2003}) {
+        InstallMonitorAndPanel(platformClass);
+        CComPtr<CCard> card = MakeCard();
+        EXPECT_EQ(card->ReadHardware(0), S_OK) << platformClass;
+        std::vector<std::string> found = Children(card.Get());
+        EXPECT_FALSE(found.empty()) << platformClass;
+        EXPECT_EQ(found.front(), "monitor") << platformClass;
+    }
+}
+
+TEST_F(CardSimTest, ReadHardwareAddsToTheChildrenAndDropsOnlyAbsentDevices) {
+    // Only a monitor unit: the flat panel's output-state read is refused, so it is absent.
+    sim::MachineBuilder().PlatformClass(2002).FamilyDisplay({sim::kUnitMonitor}).Install();
+    CComPtr<CCard> card = MakeCard();
+    ASSERT_EQ(card->ReadHardware(0), S_OK);
+    ASSERT_EQ(card->ReadHardware(0), S_OK);
+    EXPECT_EQ(Children(card.Get()), (std::vector<std::string>{"monitor", "monitor"}));
+
+    // A monitor at 4 bits per pixel fails its hardware read but is not absent: it stays.
+    sim::DisplayLayout layout;
+    layout.modes.push_back({640, 480, 4, 60, false});
+    layout.current = {640, 480, 4, 60, false};
+    sim::MachineBuilder().PlatformClass(2002).Display(layout).Install();
+    CComPtr<CCard> lowColour = MakeCard();
+    EXPECT_EQ(lowColour->ReadHardware(0x1), S_OK);
+    EXPECT_EQ(Children(lowColour.Get()), (std::vector<std::string>{"monitor"}));
+}
+
+TEST_F(CardSimTest, WithoutTheDriverVerifyAndReadHardwareFail) {
+    sim::MachineBuilder().PlatformClass(2002).DriverlessDisplay().Install();
+    CComPtr<CCard> card = MakeCard();
+    DWORD reason = 0;
+    EXPECT_EQ(card->Verify(0, &reason), S_FALSE);
+    EXPECT_EQ(reason, static_cast<DWORD>(REASON_NOT_USABLE));
+    EXPECT_EQ(card->ReadHardware(0), E_UNEXPECTED);
+    EXPECT_TRUE(Children(card.Get()).empty());
+
+    sim::MachineBuilder()
+        .PlatformClass(2002)
+        .FamilyDisplay()
+        .FailEscape(1, sim::kEscAdapterRecord)
+        .Install();
+    EXPECT_EQ(card->Verify(0, &reason), S_FALSE);
+    EXPECT_EQ(reason, static_cast<DWORD>(REASON_NOT_USABLE));
+
+    // On the 9x line the configuration manager is asked first, before any escape.
+    sim::MachineBuilder().PlatformClass(1002).FamilyDisplay().Install();
+    size_t before = Driver().Requests().size();
+    EXPECT_EQ(card->Verify(0, &reason), S_FALSE);
+    EXPECT_EQ(reason, static_cast<DWORD>(REASON_NO_CONFIG_MANAGER));
+    EXPECT_EQ(Driver().Requests().size(), before);
+
+    sim::MachineBuilder().PlatformClass(2002).FamilyDisplay().Install();
+    reason = 77;
+    EXPECT_EQ(card->Verify(0, &reason), S_OK);
+    EXPECT_EQ(reason, 77u);
+}
+
+TEST_F(CardSimTest, PropertiesComeFromTheLastAdapterRecordRead) {
+    sim::DisplayLayout layout;
+    for (uint32_t i = 0; i < 14; ++i) {
+        layout.adapter.words[i] = 0xA0000000u + i;
+    }
+    layout.adapter.half88 = 0xFFFF;
+    layout.adapter.half90 = 0x1234;
+    layout.adapter.word460 = 0x460460;
+    layout.adapter.word464 = 0x464464;
+    std::strcpy(layout.adapter.biosText, "BIOS 7.1");
+    sim::MachineBuilder().PlatformClass(2002).Display(layout).Install();
+
+    CComPtr<CCard> card = MakeCard();
+    DWORD_PTR value = 9;
+    ASSERT_EQ(card->GetProperty(2, &value), S_OK);
+    EXPECT_EQ(value, 0u); // nothing read yet
+
+    DWORD reason = 0;
+    ASSERT_EQ(card->Verify(0, &reason), S_OK);
+    const struct {
+        DWORD index;
+        DWORD_PTR value;
+    } fields[] = {
+        {1, 0xA0000006}, {2, 0xA0000005}, {3, 0xA0000007}, {4, 0xA0000008}, {5, 0xA0000000},
+        {6, 0xA0000001}, {7, 0xA0000002}, {8, 0xA0000003}, {9, 0xA0000004}, {10, 0xA0000009},
+        {11, 0xA000000A}, {12, 0xA000000B}, {14, 0xA000000D}, {16, 0xA000000C}, {17, 65535},
+        {18, 0x1234}, {20, 0x460460}, {21, 0x464464},
+    };
+    for (const auto& field : fields) {
+        value = 0;
+        EXPECT_EQ(card->GetProperty(field.index, &value), S_OK) << field.index;
+        EXPECT_EQ(value, field.value) << field.index;
+    }
+    for (DWORD index : {0u, 13u, 19u, 22u, 0xFFFFFFFFu}) {
+        value = 5;
+        EXPECT_EQ(card->GetProperty(index, &value), E_UNEXPECTED) << index;
+        EXPECT_EQ(value, 5u) << index;
+    }
+    ASSERT_EQ(card->GetProperty(15, &value), S_OK);
+    EXPECT_STREQ(reinterpret_cast<const char*>(value), "BIOS 7.1");
+
+    // A text that fills the rest of the record unterminated is cut at the record's end.
+    std::memset(Driver().Layout().adapter.biosText, 'B', sizeof layout.adapter.biosText);
+    Driver().Layout().adapter.word460 = 0x43434343;
+    Driver().Layout().adapter.word464 = 0x44444444;
+    ASSERT_EQ(card->ReadHardware(0x20), S_OK);
+    ASSERT_EQ(card->GetProperty(15, &value), S_OK);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(value)),
+              std::string(164, 'B') + "CCCCDDDD");
+    EXPECT_EQ(card->GetProperty(20, &value), S_OK);
+    EXPECT_EQ(value, 0x43434343u);
+}
+
+TEST_F(CardSimTest, DeviceKindsByPlatformClassAndUnit) {
+    const IID* const monitor = &IID_IMonitorDevice;
+    const IID* const tv = &IID_ITvOutDevice;
+    const IID* const panel = &IID_IFlatPanelDevice;
+    const IID* const video = &IID_IVideoInDevice;
+    const struct {
+        int platformClass;
+        const char* name;
+        std::vector<const IID*> accepted;
+    } cases[] = {
+        {1002, "\\\\.\\Display1\\Unit0", {monitor, video}},
+        {1002, "\\\\.\\Display1\\unit1", {tv, panel}},
+        // No unit in the name (or NT 4, which has no units): any id at all.
+        {1002, "\\\\.\\Display1", {monitor, tv, panel, video, &IID_IDisplayDevice}},
+        {2002, "\\\\.\\Display2\\Unit0", {monitor, video}},
+        {2003, "\\\\.\\Display2\\Unit1", {tv, panel}},
+        {2001, "\\\\.\\Display1\\Unit0", {monitor, tv, panel, video, &IID_IDisplayDevice}},
+        {1001, "\\\\.\\Display1\\Unit0", {monitor, tv, panel}},
+        {1000, "DISPLAY", {monitor, tv, panel}},
+        {2000, "DISPLAY", {monitor, tv, panel}},
+        {0, "DISPLAY", {monitor, tv, panel}},
+    };
+    for (const auto& c : cases) {
+        sim::MachineBuilder().PlatformClass(c.platformClass).Install();
+        CComPtr<CCard> card = MakeCard(0);
+        for (const IID* id : {monitor, tv, panel, video, &IID_IDisplayDevice}) {
+            bool accepted = false;
+            for (const IID* expected : c.accepted) {
+                accepted = accepted || expected == id;
+            }
+            EXPECT_EQ(card->IsDeviceTypeSupported(c.name, *id), accepted ? S_OK : E_UNEXPECTED)
+                << c.platformClass << " " << c.name;
+        }
+    }
+}
+
+TEST_F(CardSimTest, DriverKeyPathAsTheDriverReportsIt) {
+    const struct {
+        int platformClass;
+        const char* keyText;
+        const char* expected;
+    } cases[] = {
+        {2001, "\\REGISTRY\\MACHINE\\System\\CurrentControlSet\\Services\\x\\Device0",
+         "System\\CurrentControlSet\\Services\\x\\Device0"},
+        {2002, "\\REGISTRY\\MACHINE\\System\\x", "\\REGISTRY\\MACHINE\\System\\x"},
+        {2001, "\\Registry\\Machin", "\\Registry\\Machin"},
+        {2002, "", "System\\CurrentControlSet\\Services\\lumora\\QUVO"},
+        {2001, "", "System\\CurrentControlSet\\Services\\lumora\\QUVO"},
+        // No root can be looked up yet on 2003: a backslash and the folder.
+        {2003, "", "\\QUVO"},
+        {1002, "", ""},
+        {1002, "System\\CurrentControlSet\\Services\\Class\\Display\\0000",
+         "System\\CurrentControlSet\\Services\\Class\\Display\\0000"},
+    };
+    for (const auto& c : cases) {
+        sim::DisplayLayout layout;
+        layout.identityKeyText = c.keyText;
+        sim::MachineBuilder().PlatformClass(c.platformClass).Display(layout).Install();
+        CComPtr<CCard> card = MakeCard();
+        DWORD reason = 0;
+        card->Verify(0, &reason); // the board type (16) for the folder
+        char path[MAX_PATH];
+        std::memset(path, '#', sizeof path);
+        EXPECT_EQ(card->GetDriverKeyPath(path, sizeof path), S_OK) << c.keyText;
+        EXPECT_STREQ(path, c.expected) << c.platformClass << " " << c.keyText;
+    }
+}
+
+TEST_F(CardSimTest, DriverKeyPathMustFitTheBuffer) {
+    sim::DisplayLayout layout;
+    layout.identityKeyText = "System\\Key";
+    sim::MachineBuilder().PlatformClass(2002).Display(layout).Install();
+    CComPtr<CCard> card = MakeCard();
+    char path[32];
+    std::memset(path, '#', sizeof path);
+    EXPECT_EQ(card->GetDriverKeyPath(path, 10), E_UNEXPECTED); // 10 characters need 11
+    EXPECT_EQ(path[0], '#');
+    EXPECT_EQ(card->GetDriverKeyPath(path, 11), S_OK);
+    EXPECT_STREQ(path, "System\\Key");
+
+    // The settings root with the board folder must fit too: unchecked, it ran past the buffer.
+    layout.identityKeyText = "";
+    sim::MachineBuilder().PlatformClass(2002).Display(layout).Install();
+    const std::string combined = "System\\CurrentControlSet\\Services\\lumora\\UnusedRegistryKey";
+    std::vector<char> buffer(combined.size() + 8, '#');
+    EXPECT_EQ(card->GetDriverKeyPath(buffer.data(), static_cast<DWORD>(combined.size())),
+              E_UNEXPECTED);
+    EXPECT_EQ(buffer[0], '#');
+    EXPECT_EQ(card->GetDriverKeyPath(buffer.data(), static_cast<DWORD>(combined.size() + 1)),
+              S_OK);
+    EXPECT_EQ(std::string(buffer.data()), combined);
+
+    // No context on either name, or no identity answer.
+    sim::MachineBuilder().PlatformClass(2002).FamilyDisplay().Install();
+    EXPECT_EQ(MakeCard(3)->GetDriverKeyPath(path, sizeof path), E_UNEXPECTED);
+    sim::MachineBuilder().PlatformClass(2002).FamilyDisplay().FailEscape(1, sim::kEscIdentity).Install();
+    EXPECT_EQ(card->GetDriverKeyPath(path, sizeof path), E_UNEXPECTED);
+}
+
+TEST_F(CardSimTest, FindDriverKeyFollowsTheDriversMarkAndRemovesIt) {
+    const struct {
+        int platformClass;
+        const char* driverKey; // empty: the platform's usual place
+    } cases[] = {
+        {2002, ""}, // below Control\Video
+        {2001, ""}, // below Services
+        {2002, "System\\CurrentControlSet\\Services\\zvdisp\\Device0"},
+    };
+    for (const auto& c : cases) {
+        sim::DisplayLayout layout;
+        layout.driverKey = c.driverKey;
+        sim::MachineBuilder()
+            .PlatformClass(c.platformClass)
+            .Key("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Video\\{0}\\0000\\QUVO")
+            .Number("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\a\\QUVO",
+                    "ZvapiTimeTicks", 0x5A5A) // someone else's mark
+            .Display(layout)
+            .Install();
+        Sleep(1234);
+        CComPtr<CCard> card = MakeCard();
+        char path[MAX_PATH] = {};
+        ASSERT_EQ(card->FindDriverKey("quvo", path), S_OK) << c.driverKey;
+        EXPECT_EQ(path, DriverKey());
+        EXPECT_EQ(ReadValues(HKEY_LOCAL_MACHINE, DriverKey() + "\\quvo").size(), 0u)
+            << "the mark is removed";
+        DWORD other = 0;
+        EXPECT_TRUE(ReadNumber(HKEY_LOCAL_MACHINE,
+                               "System\\CurrentControlSet\\Services\\a\\QUVO", "ZvapiTimeTicks",
+                               &other));
+        EXPECT_EQ(other, 0x5A5Au);
+    }
+}
+
+TEST_F(CardSimTest, FindDriverKeyFailsWhenTheMarkIsRefusedOrNotFound) {
+    sim::MachineBuilder()
+        .PlatformClass(2002)
+        .FamilyDisplay()
+        .FailEscape(1, sim::kEscRegistryWrite)
+        .Install();
+    char path[MAX_PATH] = "untouched";
+    EXPECT_EQ(MakeCard()->FindDriverKey("QUVO", path), E_UNEXPECTED);
+    EXPECT_STREQ(path, "untouched");
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, DriverKey() + "\\QUVO"));
+
+    // A driver key outside both trees: the mark is written but not found, and stays.
+    sim::DisplayLayout layout;
+    layout.driverKey = "Software\\Zorvane\\Driver";
+    sim::MachineBuilder().PlatformClass(2002).Display(layout).Install();
+    EXPECT_EQ(MakeCard()->FindDriverKey("QUVO", path), E_UNEXPECTED);
+    DWORD mark = 0;
+    EXPECT_TRUE(ReadNumber(HKEY_LOCAL_MACHINE, "Software\\Zorvane\\Driver\\QUVO",
+                           "ZvapiTimeTicks", &mark));
+    EXPECT_EQ(mark, timeGetTime());
+}
+
+TEST_F(CardSimTest, FindDriverKeyReportsOnlyPathsThatFitItsBuffer) {
+    // Driver keys of 259 and 260 characters below Control\Video.
+    for (size_t length : {259u, 260u}) {
+        std::string key = kSearchRoot;
+        while (key.size() + 1 + 100 < length) {
+            key += "\\" + std::string(100, 'k');
+        }
+        key += "\\" + std::string(length - key.size() - 1, 'd');
+        ASSERT_EQ(key.size(), length);
+        sim::DisplayLayout layout;
+        layout.driverKey = key;
+        sim::MachineBuilder().PlatformClass(2002).Display(layout).Install();
+        char path[MAX_PATH + 1];
+        std::memset(path, '#', sizeof path);
+        HRESULT result = MakeCard()->FindDriverKey("QUVO", path);
+        if (length == 259) {
+            EXPECT_EQ(result, S_OK);
+            EXPECT_EQ(std::string(path), key);
+        } else {
+            EXPECT_EQ(result, E_UNEXPECTED);
+            EXPECT_EQ(path[0], '#');
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// A client of the built module that reaches the card the way the component runtime does: it
+// loads tzrapi.dll, asks its DllGetClassObject for the card's factory and works the object
+// through its interfaces, with no family driver behind it.
+//
+//   card_client <module path>
+//       Load makes the children the stored "CLSID" values name and skips the others; Save writes
+//       the card's key and one "Device%d" key per child; Clone copies the children; the questions
+//       that need the driver fail as they must without one; afterwards no reference is
+//       outstanding.
+//
+// Prints one line per failed check and exits with 1 if any failed.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "include/zvids.h"
+#include "include/zvinterfaces.h"
+#include "platform/win32.h"
+#include "tests/support/registry_probe.h"
+
+namespace {
+
+int g_failures = 0;
+const char kKey[] = "Software\\tzrapi-tests\\card_client";
+const char kMonitorId[] = "{73F5C9C0-E0B3-11D0-A228-08001708F6A5}";
+const char kFlatPanelId[] = "{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}";
+const char kSchemeId[] = "{9D8078C3-E19A-11D0-A228-08001708F6A5}";
+
+void Check(bool ok, const std::string& what) {
+    if (!ok) {
+        std::printf("FAIL: %s\n", what.c_str());
+        ++g_failures;
+    }
+}
+
+void RemoveTree(const std::string& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    std::vector<std::string> names;
+    char name[MAX_PATH];
+    for (DWORD index = 0; RegEnumKeyA(key, index, name, sizeof name) == ERROR_SUCCESS; ++index) {
+        names.push_back(name);
+    }
+    RegCloseKey(key);
+    for (const std::string& child : names) {
+        RemoveTree(path + "\\" + child);
+    }
+    RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
+}
+
+// The class ids of the card's children, in order.
+std::vector<std::string> ChildClasses(IDisplayNode* card) {
+    std::vector<std::string> classes;
+    DWORD started = 0;
+    IDisplayDevice* child = nullptr;
+    while (card->EnumChildren(&child, &started) == S_OK) {
+        CLSID id{};
+        child->GetClassID(&id);
+        classes.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)      ? "monitor"
+                          : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
+                                                                     : "other");
+        child->Release();
+    }
+    return classes;
+}
+
+void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
+    const std::string key = kKey;
+    WriteText(HKEY_CURRENT_USER, key + "\\Device0", "CLSID", kMonitorId);
+    WriteText(HKEY_CURRENT_USER, key + "\\Device1", "CLSID", kFlatPanelId);
+    WriteText(HKEY_CURRENT_USER, key + "\\Device2", "Description", "no class id");
+    WriteText(HKEY_CURRENT_USER, key + "\\Device3", "CLSID", kSchemeId);
+    Check(persist->Load(kKey, HKEY_CURRENT_USER) == S_OK, "Load of the stored key");
+    const std::vector<std::string> expected = {"monitor", "flat panel"};
+    Check(ChildClasses(card) == expected, "Load makes a monitor and a flat panel, nothing else");
+
+    const std::string saved = key + "\\Saved";
+    Check(persist->Save(saved.c_str(), HKEY_CURRENT_USER) == S_OK, "Save");
+    std::string text;
+    Check(ReadText(HKEY_CURRENT_USER, saved, "CLSID", &text) &&
+              text == "{9D8078C1-E19A-11D0-A228-08001708F6A5}",
+          "Save writes the card's class id, not \"" + text + "\"");
+    Check(ReadText(HKEY_CURRENT_USER, saved, "Description", &text) && text == "TZR",
+          "Save writes the description \"TZR\", not \"" + text + "\"");
+    Check(ReadText(HKEY_CURRENT_USER, saved + "\\Device0", "CLSID", &text) && text == kMonitorId,
+          "Device0 is the monitor");
+    Check(ReadText(HKEY_CURRENT_USER, saved + "\\Device1", "CLSID", &text) && text == kFlatPanelId,
+          "Device1 is the flat panel");
+    Check(!KeyExists(HKEY_CURRENT_USER, saved + "\\Device2"), "no third child is saved");
+
+    IDisplayNode* clone = nullptr;
+    Check(card->Clone(&clone) == S_OK && clone != nullptr, "Clone");
+    if (clone != nullptr) {
+        Check(ChildClasses(clone) == expected, "a clone carries copies of the children");
+        IDisplayPersist* clonePersist = nullptr;
+        clone->QueryInterface(IID_IDisplayPersist, reinterpret_cast<void**>(&clonePersist));
+        LPSTR path = nullptr;
+        clonePersist->GetPath(&path);
+        Check(path != nullptr && *path == '\0', "a clone has no stored path");
+        clonePersist->Release();
+        Check(clone->Release() == 0, "the clone goes with its last Release");
+    }
+
+    // A null root finds no children; a path longer than the stored-path field is refused.
+    Check(persist->Load(kKey, nullptr) == S_OK && ChildClasses(card).empty(),
+          "Load with a null root leaves no children");
+    const std::string tooLong(300, 'k');
+    Check(persist->Load(tooLong.c_str(), HKEY_CURRENT_USER) == E_UNEXPECTED,
+          "Load of a path longer than 259 characters is refused");
+}
+
+void CheckWithoutDriver(IDisplayNode* card, IDisplayPersist* persist) {
+    DWORD reason = 0;
+    Check(persist->Verify(0, &reason) == S_FALSE && reason == REASON_NOT_USABLE,
+          "Verify without a family driver: S_FALSE, reason 2");
+    Check(persist->ReadHardware(0) == E_UNEXPECTED && ChildClasses(card).empty(),
+          "ReadHardware without a family driver fails and makes no devices");
+    char path[MAX_PATH] = {};
+    Check(card->GetDriverKeyPath(path, sizeof path) == E_UNEXPECTED,
+          "GetDriverKeyPath without a driver identity");
+    Check(card->FindDriverKey("QUVO", path) == E_UNEXPECTED,
+          "FindDriverKey when no driver marks its key");
+    DWORD_PTR value = 5;
+    Check(card->GetProperty(2, &value) == S_OK && value == 0, "the board type is 0 unread");
+    Check(card->GetProperty(13, &value) == E_UNEXPECTED && value == 0, "index 13 is no property");
+    Check(card->Reserved1(1, 2) == E_NOTIMPL, "Reserved1");
+    CLSID id{};
+    Check(card->GetClassID(&id) == S_OK && IsEqualCLSID(id, CLSID_Card), "GetClassID");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::printf("usage: card_client <module path>\n");
+        return 2;
+    }
+    if (FAILED(CoInitialize(nullptr))) {
+        std::printf("FAIL: CoInitialize\n");
+        return 1;
+    }
+    HMODULE module = LoadLibraryA(argv[1]);
+    if (module == nullptr) {
+        std::printf("FAIL: LoadLibrary of %s\n", argv[1]);
+        return 1;
+    }
+    using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
+    using CanUnloadNow = HRESULT(WINAPI*)();
+    auto getClassObject = reinterpret_cast<GetClassObject>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
+    auto canUnloadNow = reinterpret_cast<CanUnloadNow>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+    IClassFactory* factory = nullptr;
+    IDisplayNode* card = nullptr;
+    Check(getClassObject != nullptr && getClassObject(CLSID_Card, IID_IClassFactory,
+                                                      reinterpret_cast<void**>(&factory)) == S_OK,
+          "DllGetClassObject serves the card");
+    if (factory != nullptr) {
+        Check(factory->CreateInstance(nullptr, IID_IDisplayNode,
+                                      reinterpret_cast<void**>(&card)) == S_OK,
+              "the factory makes a card");
+        factory->Release();
+    }
+    if (card != nullptr) {
+        RemoveTree(kKey);
+        IDisplayPersist* persist = nullptr;
+        card->QueryInterface(IID_IDisplayPersist, reinterpret_cast<void**>(&persist));
+        CheckLoadSaveClone(card, persist);
+        CheckWithoutDriver(card, persist);
+        persist->Release();
+        Check(card->Release() == 0, "the card goes with its last Release");
+        RemoveTree(kKey);
+    }
+    Check(canUnloadNow != nullptr && canUnloadNow() == S_OK,
+          "DllCanUnloadNow with every object released");
+    FreeLibrary(module);
+    CoUninitialize();
+    std::printf("card: %d failed check(s)\n", g_failures);
+    return g_failures == 0 ? 0 : 1;
+}
