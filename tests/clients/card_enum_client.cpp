@@ -110,25 +110,26 @@ void Run9x(const Module& module) {
     const std::string dynamic = enumKey + "\\DynCardEnum";
     Expect(FetchedKey(module), enumKey, "the enumeration key");
 
+    // What an interrupted run may have left goes first. The keys above the test's own are
+    // removed at the end only if the test made them.
+    RemoveTree(HKEY_LOCAL_MACHINE, root);
+    RemoveTree(HKEY_LOCAL_MACHINE, "Enum\\TZRTEST");
     const std::string manager = "Config Manager\\Enum";
-    HKEY probe = nullptr;
-    bool managerMade =
-        RegOpenKeyExA(HKEY_DYN_DATA, manager.c_str(), 0, KEY_READ, &probe) != ERROR_SUCCESS;
-    if (!managerMade) {
-        RegCloseKey(probe);
-    }
+    const char* managerTop =
+        KeyExists(HKEY_DYN_DATA, "Config Manager") ? nullptr : "Config Manager";
+    const std::string treeTop = KeyExists(HKEY_LOCAL_MACHINE, "Enum") ? "Enum\\TZRTEST" : "Enum";
     struct Entry {
         const char* entry;
         const char* hardwareKey;
         const char* driver; // null: the device-tree key has no "Driver"
     } entries[] = {
-        {"TZRTEST1", "PCI\\VEN_1A5E&DEV_0107\\TZRTEST1", "Display\\0007"},
-        {"TZRTEST2", "PCI\\VEN_1A5E&DEV_0107\\TZRTEST2", "Display\\0008"},
+        {"TZRTEST1", "TZRTEST\\VEN_1A5E&DEV_0107\\1", "Display\\0007"},
+        {"TZRTEST2", "TZRTEST\\VEN_1A5E&DEV_0107\\2", "Display\\0008"},
         // A monitor carries its adapter's ids; it is never a card.
-        {"TZRTEST3", "MONITOR\\VEN_1A5E&DEV_0107\\TZRTEST3", "Monitor\\0000"},
+        {"TZRTEST3", "TZRTEST\\MONITOR\\VEN_1A5E&DEV_0107", "Monitor\\0000"},
         // Lower-case ids do not match the upper-case card list.
-        {"TZRTEST4", "PCI\\VEN_10de&DEV_0110\\TZRTEST4", "Display\\0009"},
-        {"TZRTEST5", "PCI\\VEN_8086&DEV_7190\\TZRTEST5", nullptr},
+        {"TZRTEST4", "TZRTEST\\VEN_10de&DEV_0110\\4", "Display\\0009"},
+        {"TZRTEST5", "TZRTEST\\VEN_8086&DEV_7190\\5", nullptr},
     };
     for (const Entry& e : entries) {
         SetText(HKEY_DYN_DATA, manager + "\\" + e.entry, "HardWareKey", e.hardwareKey,
@@ -165,11 +166,11 @@ void Run9x(const Module& module) {
 
     for (const Entry& e : entries) {
         RemoveTree(HKEY_DYN_DATA, manager + "\\" + e.entry);
-        RemoveTree(HKEY_LOCAL_MACHINE, std::string("Enum\\") + e.hardwareKey);
     }
-    if (managerMade) {
-        RemoveTree(HKEY_DYN_DATA, "Config Manager");
+    if (managerTop != nullptr) {
+        RemoveTree(HKEY_DYN_DATA, managerTop);
     }
+    RemoveTree(HKEY_LOCAL_MACHINE, treeTop);
     RemoveTree(HKEY_LOCAL_MACHINE, root);
 }
 
