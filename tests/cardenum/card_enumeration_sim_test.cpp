@@ -26,14 +26,16 @@ std::string Dynamic(const std::string& root) {
     return root + "\\DynCardEnum";
 }
 
+using Names = std::vector<std::string>;
+
 // The card keys below the dynamic list in listing order, or nothing when the list is missing.
-std::optional<std::vector<std::string>> CardKeys(const std::string& root) {
+std::optional<Names> CardKeys(const std::string& root) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, Dynamic(root).c_str(), 0, KEY_READ, &key) !=
         ERROR_SUCCESS) {
         return std::nullopt;
     }
-    std::vector<std::string> names;
+    Names names;
     char name[MAX_PATH];
     for (DWORD i = 0; RegEnumKeyA(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
         names.push_back(name);
@@ -42,24 +44,14 @@ std::optional<std::vector<std::string>> CardKeys(const std::string& root) {
     return names;
 }
 
-using Names = std::vector<std::string>;
-
-// The values of a card key, by name; "-" for a value that is missing.
+// A text value of a card key; "-" when it is missing.
 std::string Value(const std::string& root, const std::string& card, const char* name) {
     std::string text;
     return ReadText(HKEY_LOCAL_MACHINE, Dynamic(root) + "\\" + card, name, &text) ? text : "-";
 }
 
-DWORD ValueCount(const std::string& root, const std::string& card) {
-    HKEY key = nullptr;
-    DWORD values = 0;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (Dynamic(root) + "\\" + card).c_str(), 0, KEY_READ,
-                      &key) == ERROR_SUCCESS) {
-        RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
-                         nullptr, nullptr, nullptr, nullptr);
-        RegCloseKey(key);
-    }
-    return values;
+size_t ValueCount(const std::string& root, const std::string& card) {
+    return ReadValues(HKEY_LOCAL_MACHINE, Dynamic(root) + "\\" + card).size();
 }
 
 std::string KeyClass(const std::string& path) {
