@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/registry_walk.h"
 #include "foundation/delete_key_tree.h"
 #include "platform/win32.h"
 #include "sim/machine.h"
@@ -81,35 +82,12 @@ void PerKey(benchmark::State& state, int keys) {
         keys, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// What a client does to read a key: list the subkeys, and open, read and close each one.
-int Walk(HKEY key) {
-    int visited = 0;
-    char name[MAX_PATH + 1];
-    for (DWORD i = 0;; ++i) {
-        DWORD length = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS) {
-            break;
-        }
-        HKEY child = nullptr;
-        if (RegOpenKeyExA(key, name, 0, KEY_READ, &child) != ERROR_SUCCESS) {
-            continue;
-        }
-        DWORD value = 0;
-        DWORD size = sizeof value;
-        RegQueryValueExA(child, "Value", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
-        visited += 1 + Walk(child);
-        RegCloseKey(child);
-    }
-    return visited;
-}
-
 void WalkKeys(benchmark::State& state, const std::vector<std::string>& paths) {
     sim::MachineBuilder().Install();
     Fill(paths);
     HKEY base = OpenBase();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Walk(base));
+        benchmark::DoNotOptimize(WalkSubkeys(base, KEY_READ));
     }
     RegCloseKey(base);
     PerKey(state, static_cast<int>(paths.size()));

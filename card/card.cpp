@@ -28,7 +28,6 @@ constexpr PropertyField kPropertyFields[] = {
 };
 constexpr DWORD kBiosTextIndex = 15;
 constexpr size_t kBiosTextOffset = 296;
-constexpr DWORD kBoardTypeIndex = 2;
 constexpr size_t kBoardTypeOffset = 20;
 
 constexpr char kRegistryMachinePrefix[] = "\\Registry\\Machine\\";

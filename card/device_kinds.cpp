@@ -5,6 +5,7 @@
 #include "display/flat_panel_device.h"
 #include "display/monitor_device.h"
 #include "include/zvids.h"
+#include "tvvideo/tv_out_device.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr DeviceKind Kind(const CLSID& classId, DWORD selectFlags) {
 
 const DeviceKind kDeviceKinds[] = {
     Kind<CMonitorDevice>(CLSID_MonitorDevice, 0x1),
-    {&CLSID_TvOutDevice, 0x8 | 0x4, nullptr, nullptr},
+    Kind<CTvOutDevice>(CLSID_TvOutDevice, 0x8 | 0x4),
     Kind<CFlatPanelDevice>(CLSID_FlatPanelDevice, 0x2),
     {&CLSID_VideoInDevice, 0x10 | 0x4, nullptr, nullptr},
 };

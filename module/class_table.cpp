@@ -3,6 +3,7 @@
 #include "card/card.h"
 #include "display/monitor_device.h"
 #include "include/zvids.h"
+#include "tvvideo/tv_out_device.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ namespace {
 const ClassEntry kCreatableClasses[] = {
     {&CLSID_MonitorDevice, "Zorvane API (Monitor Device)", "Monitor",
      &CreateObject<CMonitorDevice>},
-    {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", nullptr},
+    {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", &CreateObject<CTvOutDevice>},
     {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", nullptr},
     {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", &CreateObject<CCard>},
     {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", nullptr},

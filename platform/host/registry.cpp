@@ -3,6 +3,7 @@
 // with full access. Every call holds the store's lock while it works.
 #include "platform/host/registry.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,8 @@
 #include "sim/registry_store.h"
 
 namespace {
+
+std::atomic<unsigned long long> g_registryCalls{0};
 
 using sim::RegistryKey;
 using sim::RegistryStore;
@@ -214,6 +217,7 @@ void SetFileTime(PFILETIME time, uint64_t value) {
 } // namespace
 
 LONG WINAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
+    ++g_registryCalls;
     if (result == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -237,6 +241,7 @@ LONG WINAPI RegOpenKeyA(HKEY key, LPCSTR subKey, PHKEY result) {
 }
 
 LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY result) {
+    ++g_registryCalls;
     if (result == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -262,6 +267,7 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM access, PHKEY r
 LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
                             REGSAM access, LPSECURITY_ATTRIBUTES, PHKEY result,
                             LPDWORD disposition) {
+    ++g_registryCalls;
     if (result == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -316,6 +322,7 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyCl
 }
 
 LONG WINAPI RegCloseKey(HKEY key) {
+    ++g_registryCalls;
     std::lock_guard<std::recursive_mutex> hold(Store().Lock());
     if (PredefinedValue(key)) {
         return ERROR_SUCCESS;
@@ -328,6 +335,7 @@ LONG WINAPI RegCloseKey(HKEY key) {
 
 LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type,
                              LPBYTE data, LPDWORD dataSize) {
+    ++g_registryCalls;
     if (reserved != nullptr || (data != nullptr && dataSize == nullptr)) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -345,6 +353,7 @@ LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWO
 
 LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* data,
                            DWORD dataSize) {
+    ++g_registryCalls;
     std::lock_guard<std::recursive_mutex> hold(Store().Lock());
     OpenKey open;
     if (LONG error = ResolveFor(key, KEY_SET_VALUE, open)) {
@@ -369,6 +378,7 @@ LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const 
 
 LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved,
                           LPSTR keyClass, LPDWORD classLength, PFILETIME lastWrite) {
+    ++g_registryCalls;
     if (name == nullptr || nameLength == nullptr || reserved != nullptr ||
         (keyClass != nullptr && classLength == nullptr)) {
         return ERROR_INVALID_PARAMETER;
@@ -404,6 +414,7 @@ LONG WINAPI RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD nameSize) {
 
 LONG WINAPI RegEnumValueA(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameLength,
                           LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize) {
+    ++g_registryCalls;
     if (valueName == nullptr || valueNameLength == nullptr || reserved != nullptr ||
         (data != nullptr && dataSize == nullptr)) {
         return ERROR_INVALID_PARAMETER;
@@ -438,6 +449,7 @@ LONG WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDW
                              LPDWORD subKeys, LPDWORD maxSubKeyLength, LPDWORD maxClassLength,
                              LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
                              LPDWORD securityDescriptor, PFILETIME lastWrite) {
+    ++g_registryCalls;
     if (reserved != nullptr || (keyClass != nullptr && classLength == nullptr)) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -486,6 +498,7 @@ LONG WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDW
 }
 
 LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey) {
+    ++g_registryCalls;
     if (subKey == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -509,6 +522,7 @@ LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey) {
 }
 
 LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName) {
+    ++g_registryCalls;
     std::lock_guard<std::recursive_mutex> hold(Store().Lock());
     OpenKey open;
     if (LONG error = ResolveFor(key, KEY_SET_VALUE, open)) {
@@ -519,4 +533,8 @@ LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName) {
     }
     return RegistryStore::RemoveValue(*open.key, valueName ? valueName : "") ? ERROR_SUCCESS
                                                                              : ERROR_FILE_NOT_FOUND;
+}
+
+unsigned long long HostRegistryCallCount() {
+    return g_registryCalls.load();
 }

@@ -43,14 +43,14 @@ protected:
         return names;
     }
 
-    // A display with a monitor and a flat panel on a platform class.
-    static void InstallMonitorAndPanel(int platformClass = 2002) {
+    // A display with a monitor, a TV out and a flat panel on a platform class.
+    static void InstallDevices(int platformClass = 2002) {
         sim::MachineBuilder builder;
         builder.PlatformClass(platformClass);
         if (platformClass >= 1000 && platformClass < 2000) {
             builder.ConfigManager().CardVxd();
         }
-        builder.FamilyDisplay({sim::kUnitMonitor, sim::kUnitFlatPanel}).Install();
+        builder.FamilyDisplay({sim::kUnitMonitor, sim::kUnitTv, sim::kUnitFlatPanel}).Install();
     }
 
     static sim::DisplayDriver& Driver(int number = 1) {
@@ -65,16 +65,17 @@ TEST_F(CardSimTest, ReadHardwareLooksForTheKindsTheFlagsSelect) {
         DWORD flags;
         Names found;
     } cases[] = {
-        {0, {"monitor", "flat panel"}},
+        {0, {"monitor", "tv out", "flat panel"}},
         {0x1, {"monitor"}},
         {0x2, {"flat panel"}},
         {0x3, {"monitor", "flat panel"}},
-        {0x4, {}}, // TV out and video in only
-        {0x8, {}},
+        {0x4, {"tv out"}}, // TV out and video in
+        {0x8, {"tv out"}},
         {0x10, {}},
         {0x20, {}},
+        {0xFFFFFFFF, {"monitor", "tv out", "flat panel"}},
     };
-    InstallMonitorAndPanel();
+    InstallDevices();
     for (const auto& c : cases) {
         CComPtr<CCard> card = MakeCard();
         EXPECT_EQ(card->ReadHardware(c.flags), S_OK) << c.flags;
@@ -84,7 +85,7 @@ TEST_F(CardSimTest, ReadHardwareLooksForTheKindsTheFlagsSelect) {
 
 TEST_F(CardSimTest, ReadHardwareFindsTheDevicesOnEveryPlatformClass) {
     for (int platformClass : {0, 1000, 1001, 1002, 2000, 2001, 2002, 2003}) {
-        InstallMonitorAndPanel(platformClass);
+        InstallDevices(platformClass);
         CComPtr<CCard> card = MakeCard();
         EXPECT_EQ(card->ReadHardware(0), S_OK) << platformClass;
         std::vector<std::string> found = Children(card.Get());

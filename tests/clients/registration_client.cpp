@@ -104,6 +104,7 @@ const CreatableClass kClasses[] = {
 const CLSID* const kServedClasses[] = {
     &CLSID_MonitorDevice,
     &CLSID_Card,
+    &CLSID_TvOutDevice,
 };
 
 bool Served(const CreatableClass& cls) {

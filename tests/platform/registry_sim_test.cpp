@@ -228,4 +228,20 @@ TEST_F(RegistryHostTest, CallsFromSeveralThreadsLoseNothing) {
     EXPECT_EQ(values, static_cast<DWORD>(kThreads * kEach));
 }
 
+TEST_F(RegistryHostTest, CallCountTalliesEachRegistryCallOnce) {
+    sim::MachineBuilder().Install();
+    unsigned long long before = HostRegistryCallCount();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Counted", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    DWORD value = 1;
+    RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    char name[16];
+    RegEnumKeyA(key, 0, name, sizeof name); // made through RegEnumKeyExA: one call
+    RegCloseKey(key);
+    RegCloseKey(key); // a failed call counts too
+    EXPECT_EQ(HostRegistryCallCount() - before, 5u);
+}
+
 } // namespace
