@@ -19,8 +19,7 @@ template <class Device> IUnknown* MakeFor(WORD displayNumber) {
     return device != nullptr ? device->Unknown() : nullptr;
 }
 
-template <class Device>
-constexpr DeviceKind Kind(const CLSID& classId, DWORD selectFlags) {
+template <class Device> constexpr DeviceKind Kind(const CLSID& classId, DWORD selectFlags) {
     return {&classId, selectFlags, &Make<Device>, &MakeFor<Device>};
 }
 

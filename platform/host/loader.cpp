@@ -27,8 +27,7 @@ std::string ExecutablePath() {
 // object lives; it loads nothing that is not loaded already.
 class LoadedLibrary {
 public:
-    explicit LoadedLibrary(const char* path)
-        : handle_(dlopen(path, RTLD_NOW | RTLD_NOLOAD)) {}
+    explicit LoadedLibrary(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_NOLOAD)) {}
     ~LoadedLibrary() {
         if (handle_ != nullptr) {
             dlclose(handle_);

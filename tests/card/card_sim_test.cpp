@@ -34,7 +34,7 @@ protected:
         while (card->EnumChildren(child.Receive(), &started) == S_OK) {
             CLSID id{};
             child->GetClassID(&id);
-            names.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)      ? "monitor"
+            names.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)     ? "monitor"
                             : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
                             : IsEqualCLSID(id, CLSID_TvOutDevice)     ? "tv out"
                             : IsEqualCLSID(id, CLSID_VideoInDevice)   ? "video in"
@@ -88,9 +88,9 @@ TEST_F(CardSimTest, ReadHardwareFindsTheDevicesOnEveryPlatformClass) {
         InstallDevices(platformClass);
         CComPtr<CCard> card = MakeCard();
         EXPECT_EQ(card->ReadHardware(0), S_OK) << platformClass;
-        std::vector<std::string> found = Children(card.Get());
-        EXPECT_FALSE(found.empty()) << platformClass;
-        EXPECT_EQ(found.front(), "monitor") << platformClass;
+        EXPECT_EQ(Children(card.Get()),
+                  (std::vector<std::string>{"monitor", "tv out", "flat panel"}))
+            << platformClass;
     }
 }
 
@@ -165,10 +165,10 @@ TEST_F(CardSimTest, PropertiesComeFromTheLastAdapterRecordRead) {
         DWORD index;
         DWORD_PTR value;
     } fields[] = {
-        {1, 0xA0000006}, {2, 0xA0000005}, {3, 0xA0000007}, {4, 0xA0000008}, {5, 0xA0000000},
-        {6, 0xA0000001}, {7, 0xA0000002}, {8, 0xA0000003}, {9, 0xA0000004}, {10, 0xA0000009},
+        {1, 0xA0000006},  {2, 0xA0000005},  {3, 0xA0000007},  {4, 0xA0000008},  {5, 0xA0000000},
+        {6, 0xA0000001},  {7, 0xA0000002},  {8, 0xA0000003},  {9, 0xA0000004},  {10, 0xA0000009},
         {11, 0xA000000A}, {12, 0xA000000B}, {14, 0xA000000D}, {16, 0xA000000C}, {17, 65535},
-        {18, 0x1234}, {20, 0x460460}, {21, 0x464464},
+        {18, 0x1234},     {20, 0x460460},   {21, 0x464464},
     };
     for (const auto& field : fields) {
         value = 0;
@@ -283,14 +283,17 @@ TEST_F(CardSimTest, DriverKeyPathMustFitTheBuffer) {
     EXPECT_EQ(card->GetDriverKeyPath(buffer.data(), static_cast<DWORD>(combined.size())),
               E_UNEXPECTED);
     EXPECT_EQ(buffer[0], '#');
-    EXPECT_EQ(card->GetDriverKeyPath(buffer.data(), static_cast<DWORD>(combined.size() + 1)),
-              S_OK);
+    EXPECT_EQ(card->GetDriverKeyPath(buffer.data(), static_cast<DWORD>(combined.size() + 1)), S_OK);
     EXPECT_EQ(std::string(buffer.data()), combined);
 
     // No context on either name, or no identity answer.
     sim::MachineBuilder().PlatformClass(2002).FamilyDisplay().Install();
     EXPECT_EQ(MakeCard(3)->GetDriverKeyPath(path, sizeof path), E_UNEXPECTED);
-    sim::MachineBuilder().PlatformClass(2002).FamilyDisplay().FailEscape(1, sim::kEscIdentity).Install();
+    sim::MachineBuilder()
+        .PlatformClass(2002)
+        .FamilyDisplay()
+        .FailEscape(1, sim::kEscIdentity)
+        .Install();
     EXPECT_EQ(card->GetDriverKeyPath(path, sizeof path), E_UNEXPECTED);
 }
 
@@ -321,9 +324,8 @@ TEST_F(CardSimTest, FindDriverKeyFollowsTheDriversMarkAndRemovesIt) {
         EXPECT_EQ(ReadValues(HKEY_LOCAL_MACHINE, DriverKey() + "\\quvo").size(), 0u)
             << "the mark is removed";
         DWORD other = 0;
-        EXPECT_TRUE(ReadNumber(HKEY_LOCAL_MACHINE,
-                               "System\\CurrentControlSet\\Services\\a\\QUVO", "ZvapiTimeTicks",
-                               &other));
+        EXPECT_TRUE(ReadNumber(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Services\\a\\QUVO",
+                               "ZvapiTimeTicks", &other));
         EXPECT_EQ(other, 0x5A5Au);
     }
 }
@@ -345,8 +347,8 @@ TEST_F(CardSimTest, FindDriverKeyFailsWhenTheMarkIsRefusedOrNotFound) {
     sim::MachineBuilder().PlatformClass(2002).Display(layout).Install();
     EXPECT_EQ(MakeCard()->FindDriverKey("QUVO", path), E_UNEXPECTED);
     DWORD mark = 0;
-    EXPECT_TRUE(ReadNumber(HKEY_LOCAL_MACHINE, "Software\\Zorvane\\Driver\\QUVO",
-                           "ZvapiTimeTicks", &mark));
+    EXPECT_TRUE(
+        ReadNumber(HKEY_LOCAL_MACHINE, "Software\\Zorvane\\Driver\\QUVO", "ZvapiTimeTicks", &mark));
     EXPECT_EQ(mark, timeGetTime());
 }
 

@@ -58,9 +58,9 @@ std::vector<std::string> ChildClasses(IDisplayNode* card) {
     while (card->EnumChildren(&child, &started) == S_OK) {
         CLSID id{};
         child->GetClassID(&id);
-        classes.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)      ? "monitor"
+        classes.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)     ? "monitor"
                           : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
-                                                                     : "other");
+                                                                    : "other");
         child->Release();
     }
     return classes;
@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
                                                       reinterpret_cast<void**>(&factory)) == S_OK,
           "DllGetClassObject serves the card");
     if (factory != nullptr) {
-        Check(factory->CreateInstance(nullptr, IID_IDisplayNode,
-                                      reinterpret_cast<void**>(&card)) == S_OK,
+        Check(factory->CreateInstance(nullptr, IID_IDisplayNode, reinterpret_cast<void**>(&card)) ==
+                  S_OK,
               "the factory makes a card");
         factory->Release();
     }

@@ -15,9 +15,12 @@ TEST_F(DriverSettingsRootTest, BoardFolderByType) {
         DWORD type;
         const char* folder;
     } cases[] = {
-        {16, "QUVO"},       {189, "QUVO"},
-        {20, "LumoraSX"},   {103, "LumoraMX"},
-        {0, "UnusedRegistryKey"}, {17, "UnusedRegistryKey"},
+        {16, "QUVO"},
+        {189, "QUVO"},
+        {20, "LumoraSX"},
+        {103, "LumoraMX"},
+        {0, "UnusedRegistryKey"},
+        {17, "UnusedRegistryKey"},
         {0xFFFFFFFF, "UnusedRegistryKey"},
     };
     for (const auto& c : cases) {

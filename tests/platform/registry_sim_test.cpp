@@ -151,8 +151,8 @@ TEST_F(RegistryHostTest, KeysDeeperThan512LevelsAreRefusedAndMakeNothing) {
     LONG error = ERROR_SUCCESS;
     while (made < 600) {
         HKEY next = nullptr;
-        error = RegCreateKeyExA(current, "d", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &next,
-                                nullptr);
+        error =
+            RegCreateKeyExA(current, "d", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &next, nullptr);
         if (current != scratch_) {
             RegCloseKey(current);
         }
@@ -232,8 +232,8 @@ TEST_F(RegistryHostTest, CallCountTalliesEachRegistryCallOnce) {
     sim::MachineBuilder().Install();
     unsigned long long before = HostRegistryCallCount();
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Counted", 0, nullptr, 0,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Counted", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
               ERROR_SUCCESS);
     DWORD value = 1;
     RegSetValueExA(key, "V", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
