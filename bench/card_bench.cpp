@@ -1,7 +1,7 @@
 // The card's registry work: FindDriverKey over registries of 1k, 10k and 100k keys below
 // Control\Video and Services with the driver's mark at the end of the search, timed against a
 // bare walk of the same trees on the same store in the same iterations; and a save-and-load
-// round trip of a card with its devices, with the registry calls it makes.
+// round trip of a card with its four devices, with the registry calls it makes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -110,9 +110,16 @@ BENCHMARK(BM_FindDriverKey)
 // Save of a card with the devices its display carries, then Load of the saved key into a new
 // card; the registry calls of each half per round trip.
 void BM_CardSaveLoad(benchmark::State& state) {
+    constexpr uint32_t kCaptureIdentity = 0x1234;
+    sim::DisplayLayout layout;
+    layout.units = {{sim::kUnitMonitor, sim::DisplayLayout::MonitorUnit()},
+                    {sim::kUnitTv, sim::DisplayLayout::TvUnit()},
+                    {sim::kUnitFlatPanel, sim::DisplayLayout::FlatPanelUnit()}};
+    layout.videoTranslations = {{kCaptureIdentity, 1, layout.identityValue}};
     sim::MachineBuilder()
         .PlatformClass(2002)
-        .FamilyDisplay({sim::kUnitMonitor, sim::kUnitTv, sim::kUnitFlatPanel})
+        .Display(layout)
+        .CaptureDevice(sim::CaptureFilter::Capture("TZR Video Capture", kCaptureIdentity))
         .Install();
     CComPtr<CCard> card = MakeCard();
     card->ReadHardware(0);

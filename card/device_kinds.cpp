@@ -6,6 +6,7 @@
 #include "display/monitor_device.h"
 #include "include/zvids.h"
 #include "tvvideo/tv_out_device.h"
+#include "tvvideo/video_in_device.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const DeviceKind kDeviceKinds[] = {
     Kind<CMonitorDevice>(CLSID_MonitorDevice, 0x1),
     Kind<CTvOutDevice>(CLSID_TvOutDevice, 0x8 | 0x4),
     Kind<CFlatPanelDevice>(CLSID_FlatPanelDevice, 0x2),
-    {&CLSID_VideoInDevice, 0x10 | 0x4, nullptr, nullptr},
+    Kind<CVideoInDevice>(CLSID_VideoInDevice, 0x10 | 0x4),
 };
 
 } // namespace

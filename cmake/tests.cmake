@@ -85,6 +85,11 @@ if(WIN32)
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
   tzr_test_properties(version_resource)
 
+  # The TV out's and video in's stored values and codes through the loaded module.
+  add_test(NAME tvvideo_through_module COMMAND tvvideo_client $<TARGET_FILE_NAME:tzrapi>
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(tvvideo_through_module)
+
   # The monitor's stored values, gates and DirectDraw listing through the loaded module.
   add_test(NAME monitor_through_module COMMAND monitor_client $<TARGET_FILE_NAME:tzrapi>
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)

@@ -30,6 +30,15 @@ constexpr int kGlobalValueAttempts = 8;
 template <class List> List* ListIn(DWORD_PTR cursor) {
     return reinterpret_cast<List*>(cursor);
 }
+// A new list held in the cursor from now on, until the end of the list or the caller's reset
+// call; null when none can be made.
+template <class List> List* StartList(DWORD_PTR* cursor) {
+    auto* list = new (std::nothrow) List;
+    if (list != nullptr) {
+        *cursor = reinterpret_cast<DWORD_PTR>(list);
+    }
+    return list;
+}
 template <class List> void ReleaseList(DWORD_PTR* cursor) {
     delete ListIn<List>(*cursor);
     *cursor = 0;
@@ -176,11 +185,10 @@ HRESULT CMonitorDevice::EnumColourDepths(LONG* depth, DWORD_PTR* cursor, DWORD w
     }
     LONG next = 0;
     if (*cursor == 0) {
-        auto* list = new (std::nothrow) CDepthList;
+        auto* list = StartList<CDepthList>(cursor);
         if (list == nullptr) {
             return E_UNEXPECTED;
         }
-        *cursor = reinterpret_cast<DWORD_PTR>(list);
         char key[512];
         if (!ModeKey(key, width, height, nullptr)) {
             return E_UNEXPECTED;
@@ -210,11 +218,10 @@ HRESULT CMonitorDevice::EnumResolutions(LONG* width, LONG* height, DWORD_PTR* cu
     }
     DWORD packed = 0;
     if (*cursor == 0) {
-        auto* list = new (std::nothrow) CResolutionList;
+        auto* list = StartList<CResolutionList>(cursor);
         if (list == nullptr) {
             return E_UNEXPECTED;
         }
-        *cursor = reinterpret_cast<DWORD_PTR>(list);
         char path[kDriverKeyCapacity];
         if (!DriverKeyPath(path)) {
             return E_UNEXPECTED;
@@ -357,11 +364,10 @@ HRESULT CMonitorDevice::EnumRefreshRates(LONG* rate, DWORD_PTR* cursor, LONG dep
     LONG next = kNoMoreRates;
     CRefreshList* list = nullptr;
     if (*cursor == kRefreshListNext) {
-        list = new (std::nothrow) CRefreshList;
+        list = StartList<CRefreshList>(cursor);
         if (list == nullptr) {
             return E_UNEXPECTED;
         }
-        *cursor = reinterpret_cast<DWORD_PTR>(list);
         char key[512];
         if (!ModeKey(key, width, height, &depth)) {
             return E_UNEXPECTED;

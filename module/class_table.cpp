@@ -4,6 +4,7 @@
 #include "display/monitor_device.h"
 #include "include/zvids.h"
 #include "tvvideo/tv_out_device.h"
+#include "tvvideo/video_in_device.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const ClassEntry kCreatableClasses[] = {
     {&CLSID_MonitorDevice, "Zorvane API (Monitor Device)", "Monitor",
      &CreateObject<CMonitorDevice>},
     {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", &CreateObject<CTvOutDevice>},
-    {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", nullptr},
+    {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", &CreateObject<CVideoInDevice>},
     {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", &CreateObject<CCard>},
     {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", nullptr},
 };

@@ -20,6 +20,8 @@
 //   a default constructor (no display number; Clone uses it) that passes OsClass() on.
 // and may define, hiding the base's:
 //   bool StoreAllowed() const;                  a gate on Load and Save (the video in's)
+//   bool AnswersVerify(DWORD* reason, HRESULT* result) const;
+//                                                Verify's own answer, when it has one
 //   void OnLoaded();                            after a successful Load (state 1)
 //   void CloneInto(CTvOutDevice& copy) const;   fields Clone copies besides the stored values
 // Detection itself (display names, which channel open) is the device's, in display/ or
@@ -115,8 +117,13 @@ public:
     }
 
     // The reason is set to 0 first; then status 0 is S_OK, a status the class lists answers as
-    // listed, and any other S_FALSE with REASON_NOT_USABLE.
+    // listed, and any other S_FALSE with REASON_NOT_USABLE. A class whose AnswersVerify answers
+    // is answered by it instead.
     HRESULT STDMETHODCALLTYPE Verify(DWORD, DWORD* reason) override {
+        HRESULT answer = S_OK;
+        if (Self().AnswersVerify(reason, &answer)) {
+            return answer;
+        }
         if (reason != nullptr) {
             *reason = 0;
         }
@@ -168,6 +175,7 @@ protected:
 
     // The hooks a class may hide.
     bool StoreAllowed() const { return true; }
+    bool AnswersVerify(DWORD*, HRESULT*) const { return false; }
     void OnLoaded() {}
     void CloneInto(Derived&) const {}
 

@@ -1,18 +1,15 @@
 #include "tvvideo/tv_out_device.h"
 
 #include "foundation/platform_probes.h"
+#include "tvvideo/device_codes.h"
 #include "tvvideo/feature_cursor.h"
 #include "tvvideo/unit_names.h"
 
 namespace {
 
-// Capability bits of the word at block offset 4.
+// Capability bits of the word at block offset 4 that only the TV out has.
 constexpr DWORD kCapOnOff = DLCAPS_ONOFF;
 constexpr DWORD kCapGamma = DLCAPS_GAMMA;
-constexpr DWORD kCapBrightness = 0x4;
-constexpr DWORD kCapContrast = 0x8;
-constexpr DWORD kCapSaturation = 0x10;
-constexpr DWORD kCapHue = 0x20;
 constexpr DWORD kCapSharpness = 0x40;
 constexpr DWORD kCapFlickerFilter = 0x80;
 constexpr DWORD kCapPosition = DLCAPS_POSITION;
@@ -25,10 +22,6 @@ constexpr DWORD kScanModes = 0x1 | 0x2;
 // The unit a TV out made with a display number detects on.
 constexpr int kTvUnitName = 1;
 
-constexpr WORD kReadFailed = 0x8000;
-
-constexpr CodeValue kSignals[] = {{SIGNAL_FIRST, 0}, {SIGNAL_SECOND, 1}};
-constexpr DWORD kSignalCodes[] = {SIGNAL_FIRST, SIGNAL_SECOND};
 // System codes and the driver's values.
 constexpr CodeValue kSystems[] = {
     {TV_SYSTEM_1041, 0},
@@ -315,7 +308,7 @@ HRESULT CTvOutDevice::GetGammaRange(LONG* value, DWORD* index) {
 
 HRESULT CTvOutDevice::GetSignal(DWORD* code) {
     return Gated(kSignalWord, kSignalForms, [&] {
-        return code != nullptr && CodeOfValue(kSignals, static_cast<DWORD>(signal_), code)
+        return code != nullptr && CodeOfValue(kSignalValues, static_cast<DWORD>(signal_), code)
                    ? S_OK
                    : E_UNEXPECTED;
     });
@@ -324,7 +317,7 @@ HRESULT CTvOutDevice::GetSignal(DWORD* code) {
 // Stored first, then sent.
 HRESULT CTvOutDevice::SetSignal(DWORD code, BOOL apply) {
     DWORD value = 0;
-    if (!ValueOfCode(kSignals, code, &value)) {
+    if (!ValueOfCode(kSignalValues, code, &value)) {
         return E_UNEXPECTED;
     }
     return SetValue(signal_, static_cast<LONG>(value), apply, SetOrder::StoreThenSend,

@@ -43,14 +43,23 @@ protected:
         return names;
     }
 
-    // A display with a monitor, a TV out and a flat panel on a platform class.
+    // A display with a monitor, a TV out and a flat panel, and the display's capture device for
+    // its video in, on a platform class.
     static void InstallDevices(int platformClass = 2002) {
+        constexpr uint32_t kCaptureIdentity = 0x1234;
+        sim::DisplayLayout layout;
+        layout.units = {{sim::kUnitMonitor, sim::DisplayLayout::MonitorUnit()},
+                        {sim::kUnitTv, sim::DisplayLayout::TvUnit()},
+                        {sim::kUnitFlatPanel, sim::DisplayLayout::FlatPanelUnit()}};
+        layout.videoTranslations = {{kCaptureIdentity, 1, layout.identityValue}};
         sim::MachineBuilder builder;
         builder.PlatformClass(platformClass);
         if (platformClass >= 1000 && platformClass < 2000) {
             builder.ConfigManager().CardVxd();
         }
-        builder.FamilyDisplay({sim::kUnitMonitor, sim::kUnitTv, sim::kUnitFlatPanel}).Install();
+        builder.Display(layout)
+            .CaptureDevice(sim::CaptureFilter::Capture("TZR Video Capture", kCaptureIdentity))
+            .Install();
     }
 
     static sim::DisplayDriver& Driver(int number = 1) {
@@ -65,15 +74,15 @@ TEST_F(CardSimTest, ReadHardwareLooksForTheKindsTheFlagsSelect) {
         DWORD flags;
         Names found;
     } cases[] = {
-        {0, {"monitor", "tv out", "flat panel"}},
+        {0, {"monitor", "tv out", "flat panel", "video in"}},
         {0x1, {"monitor"}},
         {0x2, {"flat panel"}},
         {0x3, {"monitor", "flat panel"}},
-        {0x4, {"tv out"}}, // TV out and video in
+        {0x4, {"tv out", "video in"}},
         {0x8, {"tv out"}},
-        {0x10, {}},
+        {0x10, {"video in"}},
         {0x20, {}},
-        {0xFFFFFFFF, {"monitor", "tv out", "flat panel"}},
+        {0xFFFFFFFF, {"monitor", "tv out", "flat panel", "video in"}},
     };
     InstallDevices();
     for (const auto& c : cases) {
@@ -89,7 +98,7 @@ TEST_F(CardSimTest, ReadHardwareFindsTheDevicesOnEveryPlatformClass) {
         CComPtr<CCard> card = MakeCard();
         EXPECT_EQ(card->ReadHardware(0), S_OK) << platformClass;
         EXPECT_EQ(Children(card.Get()),
-                  (std::vector<std::string>{"monitor", "tv out", "flat panel"}))
+                  (std::vector<std::string>{"monitor", "tv out", "flat panel", "video in"}))
             << platformClass;
     }
 }

@@ -16,6 +16,7 @@ namespace {
 const char kMonitorId[] = "{73F5C9C0-E0B3-11D0-A228-08001708F6A5}";
 const char kFlatPanelId[] = "{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}";
 const char kTvOutId[] = "{73F5C9C1-E0B3-11D0-A228-08001708F6A5}";
+const char kVideoInId[] = "{73F5C9C2-E0B3-11D0-A228-08001708F6A5}";
 
 class CardTest : public SystemTest {
 protected:
@@ -84,15 +85,17 @@ TEST_F(CardTest, LoadSaveAndCloneCarryTheDevices) {
     WriteText(HKEY_CURRENT_USER, Key("Device2"), "Description", "no class id");
     WriteText(HKEY_CURRENT_USER, Key("Device3"), "CLSID", "{9D8078C1-E19A-11D0-A228-08001708F6A5}");
     WriteText(HKEY_CURRENT_USER, Key("Device4"), "CLSID", kTvOutId);
+    WriteText(HKEY_CURRENT_USER, Key("Device5"), "CLSID", kVideoInId);
     CComPtr<IDisplayNode> card = MakeCard();
     ASSERT_TRUE(card);
     CComPtr<IDisplayPersist> persist = Persist(card.Get());
     ASSERT_EQ(persist->Load(Key().c_str(), HKEY_CURRENT_USER), S_OK);
     std::vector<CLSID> classes = ChildClasses(card.Get());
-    ASSERT_EQ(classes.size(), 3u);
+    ASSERT_EQ(classes.size(), 4u);
     EXPECT_TRUE(IsEqualCLSID(classes[0], CLSID_FlatPanelDevice));
     EXPECT_TRUE(IsEqualCLSID(classes[1], CLSID_MonitorDevice));
     EXPECT_TRUE(IsEqualCLSID(classes[2], CLSID_TvOutDevice));
+    EXPECT_TRUE(IsEqualCLSID(classes[3], CLSID_VideoInDevice));
     LPSTR stored = nullptr;
     persist->GetPath(&stored);
     EXPECT_EQ(std::string(stored), Key());
@@ -109,16 +112,20 @@ TEST_F(CardTest, LoadSaveAndCloneCarryTheDevices) {
     EXPECT_EQ(text, kMonitorId);
     EXPECT_TRUE(ReadText(HKEY_CURRENT_USER, Key("Saved\\Device2"), "CLSID", &text));
     EXPECT_EQ(text, kTvOutId);
-    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, Key("Saved\\Device3")));
+    EXPECT_TRUE(ReadText(HKEY_CURRENT_USER, Key("Saved\\Device3"), "Description", &text));
+    EXPECT_EQ(text, "Video In");
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, Key("Saved\\Device4")));
 
     CComPtr<IDisplayNode> reloaded = MakeCard();
     ASSERT_EQ(Persist(reloaded.Get())->Load(Key("Saved").c_str(), HKEY_CURRENT_USER), S_OK);
-    EXPECT_EQ(ChildClasses(reloaded.Get()).size(), 3u);
+    EXPECT_EQ(ChildClasses(reloaded.Get()).size(), 4u);
 
     CComPtr<IDisplayNode> clone;
     ASSERT_EQ(card->Clone(clone.Receive()), S_OK);
-    EXPECT_EQ(ChildClasses(clone.Get()).size(), 3u);
-    EXPECT_TRUE(IsEqualCLSID(ChildClasses(clone.Get())[2], CLSID_TvOutDevice));
+    classes = ChildClasses(clone.Get());
+    ASSERT_EQ(classes.size(), 4u);
+    EXPECT_TRUE(IsEqualCLSID(classes[2], CLSID_TvOutDevice));
+    EXPECT_TRUE(IsEqualCLSID(classes[3], CLSID_VideoInDevice));
     Persist(clone.Get())->GetPath(&stored);
     EXPECT_STREQ(stored, "");
     // The copies are children of their own.

@@ -24,6 +24,8 @@ int g_failures = 0;
 const char kKey[] = "Software\\tzrapi-tests\\card_client";
 const char kMonitorId[] = "{73F5C9C0-E0B3-11D0-A228-08001708F6A5}";
 const char kFlatPanelId[] = "{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}";
+const char kTvOutId[] = "{73F5C9C1-E0B3-11D0-A228-08001708F6A5}";
+const char kVideoInId[] = "{73F5C9C2-E0B3-11D0-A228-08001708F6A5}";
 const char kSchemeId[] = "{9D8078C3-E19A-11D0-A228-08001708F6A5}";
 
 void Check(bool ok, const std::string& what) {
@@ -60,6 +62,8 @@ std::vector<std::string> ChildClasses(IDisplayNode* card) {
         child->GetClassID(&id);
         classes.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)     ? "monitor"
                           : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
+                          : IsEqualCLSID(id, CLSID_TvOutDevice)     ? "TV out"
+                          : IsEqualCLSID(id, CLSID_VideoInDevice)   ? "video in"
                                                                     : "other");
         child->Release();
     }
@@ -72,9 +76,12 @@ void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
     WriteText(HKEY_CURRENT_USER, key + "\\Device1", "CLSID", kFlatPanelId);
     WriteText(HKEY_CURRENT_USER, key + "\\Device2", "Description", "no class id");
     WriteText(HKEY_CURRENT_USER, key + "\\Device3", "CLSID", kSchemeId);
+    WriteText(HKEY_CURRENT_USER, key + "\\Device4", "CLSID", kTvOutId);
+    WriteText(HKEY_CURRENT_USER, key + "\\Device5", "CLSID", kVideoInId);
     Check(persist->Load(kKey, HKEY_CURRENT_USER) == S_OK, "Load of the stored key");
-    const std::vector<std::string> expected = {"monitor", "flat panel"};
-    Check(ChildClasses(card) == expected, "Load makes a monitor and a flat panel, nothing else");
+    const std::vector<std::string> expected = {"monitor", "flat panel", "TV out", "video in"};
+    Check(ChildClasses(card) == expected,
+          "Load makes a monitor, a flat panel, a TV out and a video in, nothing else");
 
     const std::string saved = key + "\\Saved";
     Check(persist->Save(saved.c_str(), HKEY_CURRENT_USER) == S_OK, "Save");
@@ -88,7 +95,11 @@ void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
           "Device0 is the monitor");
     Check(ReadText(HKEY_CURRENT_USER, saved + "\\Device1", "CLSID", &text) && text == kFlatPanelId,
           "Device1 is the flat panel");
-    Check(!KeyExists(HKEY_CURRENT_USER, saved + "\\Device2"), "no third child is saved");
+    Check(ReadText(HKEY_CURRENT_USER, saved + "\\Device2", "CLSID", &text) && text == kTvOutId,
+          "Device2 is the TV out");
+    Check(ReadText(HKEY_CURRENT_USER, saved + "\\Device3", "CLSID", &text) && text == kVideoInId,
+          "Device3 is the video in");
+    Check(!KeyExists(HKEY_CURRENT_USER, saved + "\\Device4"), "no fifth child is saved");
 
     IDisplayNode* clone = nullptr;
     Check(card->Clone(&clone) == S_OK && clone != nullptr, "Clone");

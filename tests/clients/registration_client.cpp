@@ -105,6 +105,7 @@ const CLSID* const kServedClasses[] = {
     &CLSID_MonitorDevice,
     &CLSID_Card,
     &CLSID_TvOutDevice,
+    &CLSID_VideoInDevice,
 };
 
 bool Served(const CreatableClass& cls) {

@@ -45,25 +45,10 @@ protected:
 
     // The raw 32-bit value and its type as the registry holds them.
     static bool RawNumber(const std::string& path, const char* name, DWORD* number) {
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
-            return false;
-        }
-        DWORD type = REG_NONE;
-        DWORD size = sizeof *number;
-        LONG status =
-            RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(number), &size);
-        RegCloseKey(key);
-        return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof *number;
+        return ReadNumber(HKEY_CURRENT_USER, path, name, number);
     }
     static void WriteRawNumber(const std::string& path, const char* name, DWORD number) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                       sizeof number);
-        RegCloseKey(key);
+        ASSERT_TRUE(WriteNumber(HKEY_CURRENT_USER, path, name, number));
     }
 };
 

@@ -1,8 +1,8 @@
 // The fixture of every test that touches the system. On the host each test gets a fresh
 // simulated machine; under Wine the machine is the Wine prefix, so tests keep their keys and
 // files below the scratch locations given here, which the fixture removes. A test fails if it
-// leaves references outstanding on the module's objects, or (on the host) a DirectShow
-// interface unreleased.
+// leaves references outstanding on the module's objects, or (on the host) a DirectShow or
+// DirectDraw interface unreleased.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -194,6 +194,29 @@ TEST_F(TvOutDeviceSimTest, ReadHardwareAttemptsEveryReadAndReportsAFailure) {
     EXPECT_EQ(flicker, 2) << "the reads after a failed one still run";
 }
 
+// A clone carries its source's read-failure marker, but its own reading of the hardware answers
+// for itself. On the 9x line a device without a display number opens "Display".
+TEST_F(TvOutDeviceSimTest, ACloneReadsTheHardwareAfresh) {
+    sim::MachineBuilder()
+        .PlatformClass(1001)
+        .ConfigManager()
+        .FamilyDisplay({sim::kUnitMonitor, sim::kUnitTv})
+        .Install();
+    TvLayout().outputState = 1;
+    Driver().FailEscape(17, sim::kUnitTv);
+    ComRef<ITvOutDevice> tv;
+    auto* device = new CTvOutDevice;
+    ASSERT_EQ(device->QueryInterface(IID_ITvOutDevice, tv.OutVoid()), S_OK);
+    EXPECT_EQ(Persist(tv)->ReadHardware(0), E_UNEXPECTED);
+    Driver().ClearEscapeFaults();
+    ComRef<IDisplayDevice> primary, clone;
+    tv->QueryInterface(IID_IDisplayDevice, primary.OutVoid());
+    ASSERT_EQ(primary->Clone(clone.Out()), S_OK);
+    ComRef<IDisplayPersist> persist;
+    clone->QueryInterface(IID_IDisplayPersist, persist.OutVoid());
+    EXPECT_EQ(persist->ReadHardware(0), S_OK);
+}
+
 TEST_F(TvOutDeviceSimTest, PlainSetsWriteFirstAndStoreOnlyWhatTheDriverTook) {
     ComRef<ITvOutDevice> tv;
     MakeRead(tv);
@@ -252,6 +275,12 @@ TEST_F(TvOutDeviceSimTest, GammaIsValidatedBeforeItIsWritten) {
     index = 9;
     EXPECT_EQ(tv->GetGammaRange(&value, &index), E_UNEXPECTED);
     EXPECT_EQ(index, 0u);
+
+    // A step of 0 puts only the minimum on the grid.
+    TvLayout().adjust.ranges[sim::AdjustRangeSlot(0x40)] = {50, 300, 0};
+    EXPECT_EQ(tv->SetGamma(60, TRUE), E_UNEXPECTED);
+    EXPECT_EQ(tv->SetGamma(50, TRUE), S_OK);
+    EXPECT_EQ(DriverValue(0x40), 50);
 }
 
 // System and scan mode share one driver word; each write keeps the other's bits.

@@ -3,21 +3,16 @@
 // setters.
 #include <string>
 
-#include "include/tzrapi.h"
-#include "include/zvinterfaces.h"
-#include "tests/support/com_ref.h"
-#include "tests/support/registry_probe.h"
 #include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"
+#include "tests/tvvideo/device_round_trip.h"
 
 namespace {
 
 class TvOutDeviceTest : public SystemTest {
 protected:
     template <class T> void Create(REFIID id, ComRef<T>& object) {
-        ComRef<IClassFactory> factory;
-        ASSERT_EQ(DllGetClassObject(CLSID_TvOutDevice, IID_IClassFactory, factory.OutVoid()), S_OK);
-        ASSERT_EQ(factory->CreateInstance(nullptr, id, object.OutVoid()), S_OK);
+        CreateDevice(CLSID_TvOutDevice, id, object);
     }
 };
 
@@ -64,11 +59,7 @@ TEST_F(TvOutDeviceTest, EachSlotOfAnObjectThatWasOnlyMade) {
     EXPECT_TRUE(IsEqualCLSID(id, CLSID_TvOutDevice));
 }
 
-struct Stored {
-    const char* name;
-    DWORD value;
-};
-const Stored kStored[] = {
+const StoredNumber kStored[] = {
     {"Brightness", 11},   {"Contrast", 22},  {"Saturation", 33},
     {"Hue", 0xFFFFFFD4},  {"Gamma", 120},    {"Sharpness", 3},
     {"Signal", 1},        {"System", 3},     {"ScanMode", 2147483648u},
@@ -76,25 +67,11 @@ const Stored kStored[] = {
 };
 
 TEST_F(TvOutDeviceTest, SaveWritesWhatLoadRead) {
-    const std::string source = ScratchKey() + "\\Source";
-    const std::string saved = ScratchKey() + "\\Saved";
-    for (const Stored& value : kStored) {
-        ASSERT_TRUE(WriteNumber(HKEY_CURRENT_USER, source, value.name, value.value));
-    }
     ComRef<IDisplayPersist> persist;
     Create(IID_IDisplayPersist, persist);
-    ASSERT_EQ(persist->Load(source.c_str(), HKEY_CURRENT_USER), S_OK);
-    ASSERT_EQ(persist->Save(saved.c_str(), HKEY_CURRENT_USER), S_OK);
-    for (const Stored& value : kStored) {
-        DWORD number = 0;
-        EXPECT_TRUE(ReadNumber(HKEY_CURRENT_USER, saved, value.name, &number)) << value.name;
-        EXPECT_EQ(number, value.value) << value.name;
-    }
-    std::string text;
-    EXPECT_TRUE(ReadText(HKEY_CURRENT_USER, saved, "CLSID", &text));
-    EXPECT_EQ(text, "{73F5C9C1-E0B3-11D0-A228-08001708F6A5}");
-    EXPECT_TRUE(ReadText(HKEY_CURRENT_USER, saved, "Description", &text));
-    EXPECT_EQ(text, "TV Out");
+    ExpectRoundTrip(persist.Get(), ScratchKey(), kStored, "{73F5C9C1-E0B3-11D0-A228-08001708F6A5}",
+                    "TV Out");
+    const std::string saved = ScratchKey() + "\\Saved";
     LPSTR path = nullptr;
     EXPECT_EQ(persist->GetPath(&path), S_OK);
     EXPECT_EQ(std::string(path), saved);
