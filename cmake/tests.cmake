@@ -145,4 +145,13 @@ if(WIN32)
                    $<TARGET_FILE:registration_client>)
   tzr_test_properties(registration)
   set_tests_properties(registration PROPERTIES RUN_SERIAL TRUE)
+
+  # The card enumeration on the 9x line and on NT 5.0, by the platform version the prefix gives
+  # the client. It lays out keys below HKEY_LOCAL_MACHINE and HKEY_DYN_DATA and installs the PCI
+  # helper's service for a moment, which other tests check is absent, so it runs alone.
+  add_test(NAME card_enumeration
+           COMMAND ${TZR_WIN32_TESTS}/card-enum.sh ${TZR_WINE} $<TARGET_FILE:tzrapi>
+                   $<TARGET_FILE:card_enum_client>)
+  tzr_test_properties(card_enumeration)
+  set_tests_properties(card_enumeration PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -60,6 +60,19 @@ HRESULT WINAPI ZVGeneratePersistObjectFromPath(LPCSTR keyPath, struct IDisplayPe
    file name is taken as it stands. The result of the object's Apply, or E_UNEXPECTED. */
 HRESULT WINAPI ZVApplyZvsFile(LPCSTR fileName);
 
+/* Result codes of ZVEnumerateCard. */
+#define ZV_ENUM_CREATE_FAILED 0   /* 9x line: a card key could not be created */
+#define ZV_ENUM_DONE 1            /* the dynamic card list holds one key per present card */
+#define ZV_ENUM_NO_PRESENT_CARD 2 /* 9x line: no present device matches the card list */
+#define ZV_ENUM_NO_CARD_LIST 3    /* the card list is missing or has no usable entry */
+#define ZV_ENUM_OUT_OF_MEMORY 4   /* no memory for the records */
+/* Rebuilds the dynamic card list "DynCardEnum" below the enumeration key from the card list
+   "CardList" and the cards present in the machine. */
+WORD WINAPI ZVEnumerateCard(void);
+/* Writes the enumeration key, below HKEY_LOCAL_MACHINE, that holds both card lists; the buffer
+   takes MAX_PATH bytes. */
+void WINAPI ZVFetchEnumerateKey(LPSTR buffer);
+
 #ifdef __cplusplus
 }
 #endif

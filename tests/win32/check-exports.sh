@@ -35,6 +35,8 @@ ZVGetSystemScheme 4
 ZVGetSystemDeviceScheme 8
 ZVGeneratePersistObjectFromPath 12
 ZVApplyZvsFile 4
+ZVEnumerateCard 0
+ZVFetchEnumerateKey 4
 "
 
 listed=$(entries "$def" | awk '{ sub(/[=@].*/, "", $1); print $1 }' | sort)
