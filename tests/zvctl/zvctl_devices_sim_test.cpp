@@ -33,10 +33,14 @@ TEST_F(ZvctlDevicesTest, ListingGivesUnitsRangesCodesAndVerify) {
     ZvctlResult result = zvctl_.Run({"devices", "--json"});
     ASSERT_EQ(result.code, 0) << result;
     nlohmann::json devices = result.Json();
-    ASSERT_EQ(devices.size(), 1u);
+    ASSERT_EQ(devices.size(), 2u) << result;
     EXPECT_EQ(devices[0]["device"], "monitor");
     EXPECT_EQ(devices[0]["verify"]["usable"], true);
     EXPECT_EQ(devices[0]["verify"]["reasonText"], "usable");
+    // The card offers a video input where the machine has no capture device.
+    EXPECT_EQ(devices[1]["device"], "video-in");
+    EXPECT_EQ(devices[1]["verify"]["usable"], false);
+    EXPECT_EQ(devices[1]["verify"]["reasonText"], "no capture device");
     auto settings = Monitor();
     EXPECT_EQ(settings["depth"]["value"], 16);
     EXPECT_EQ(settings["depth"]["unit"], "bits per pixel");

@@ -31,7 +31,7 @@ TEST_F(ZvctlSchemesTest, StoredSchemesAreListedShownAndDeleted) {
     for (const nlohmann::json& device : scheme["cards"][0]["devices"]) {
         devices.push_back(device["device"]);
     }
-    EXPECT_EQ(devices, (std::vector<std::string>{"monitor", "tv-out", "flat-panel"}));
+    EXPECT_EQ(devices, (std::vector<std::string>{"monitor", "tv-out", "flat-panel", "video-in"}));
     // A stored scheme shows the values it stores, read from its keys.
     const nlohmann::json& monitor = scheme["cards"][0]["devices"][0]["settings"];
     EXPECT_EQ(monitor[1], nlohmann::json({{"name", "resolution"},

@@ -14,3 +14,5 @@ void AddModeCommands(CLI::App& app, PlatformSession::Action& action);
 void AddDeviceCommands(CLI::App& app, PlatformSession::Action& action);
 // show, schemes, save, apply, delete, match, write-file, apply-file, export, import.
 void AddSchemeCommands(CLI::App& app, PlatformSession::Action& action);
+// cards, cards enumerate: the cards, their properties and driver key; the card enumeration.
+void AddCardCommands(CLI::App& app, PlatformSession::Action& action);

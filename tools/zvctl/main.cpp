@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     AddModeCommands(app, action);
     AddDeviceCommands(app, action);
     AddSchemeCommands(app, action);
+    AddCardCommands(app, action);
     session->AddCommands(app, action);
 
     try {

@@ -95,9 +95,9 @@ bool ReadHexBytes(const std::string& text, std::vector<uint8_t>& data) {
 
 } // namespace
 
-std::vector<RegText::Key> RegText::Read(const std::string& path) {
+std::vector<RegText::Key> RegText::Read(const std::string& path, HKEY root, const char* rootName) {
     std::vector<Key> keys;
-    ReadKey(HKEY_CURRENT_USER, path, std::string(kRoot) + "\\" + path, keys);
+    ReadKey(root, path, std::string(rootName) + "\\" + path, keys);
     return keys;
 }
 

@@ -20,8 +20,10 @@ public:
         std::vector<Value> values;
     };
 
-    // The key below HKEY_CURRENT_USER and everything below it; empty when it does not exist.
-    static std::vector<Key> Read(const std::string& path);
+    // The key below the root (HKEY_CURRENT_USER unless given) and everything below it; empty
+    // when it does not exist.
+    static std::vector<Key> Read(const std::string& path, HKEY root = HKEY_CURRENT_USER,
+                                 const char* rootName = kRoot);
     static std::string Text(const std::vector<Key>& keys);
     // Parses REGEDIT4 text; a CommandError (bad input) naming the line when it is malformed or
     // asks for a deletion.

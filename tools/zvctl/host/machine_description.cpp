@@ -22,9 +22,10 @@ const char* const kBuiltIn = R"({
   "displays": [
     {"driver": "family", "units": ["monitor", "tv", "flatPanel"]}
   ],
-  "captureDevices": [{"name": "Zorvane Video Capture", "display": 1}],
+  "captureDevices": [{"name": "TZR Video Capture", "display": 1}],
   "pci": [{"vendor": 6750, "device": 263}],
   "pciHelper": true,
+  "cardList": [{"name": "Orbisline 7", "vendorId": "1A5E", "deviceId": "0107"}],
   "desktop": {
     "icons": [
       {"label": "My Computer", "x": 16, "y": 16},
@@ -249,7 +250,8 @@ void ReadPlatform(const Reader& reader, const json& object, sim::MachineBuilder&
 void Check(const Reader& reader, const json& description, sim::MachineBuilder* builder) {
     reader.Fields(description, "",
                   {"platform", "displays", "captureDevices", "crossbarDevices", "directShow",
-                   "desktop", "registry", "files", "pci", "pciHelper", "pnpHelper", "cardVxd"});
+                   "desktop", "registry", "files", "pci", "pciHelper", "pnpHelper", "cardVxd",
+                   "cardList"});
     sim::MachineBuilder scratch;
     sim::MachineBuilder& build = builder != nullptr ? *builder : scratch;
     if (const json* platform = reader.Field(description, "platform")) {
@@ -352,6 +354,24 @@ void Check(const Reader& reader, const json& description, sim::MachineBuilder* b
         build.CardVxd(static_cast<int>(reader.Number(vxds[i], "display", where, 1,
                                                      static_cast<int64_t>(displays.size()), 1)),
                       reader.Text(vxds[i], "name", where, "ZVMINI.VXD"));
+    }
+    const json& cards = reader.Array(description, "cardList", "");
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const std::string where = Reader::Index("", "cardList", i);
+        reader.Fields(cards[i], where, {"name", "vendorId", "deviceId", "mfg", "deviceDesc"});
+        sim::SupportedCard card;
+        card.name = reader.Text(cards[i], "name", where, card.name);
+        auto optional = [&](const char* name) -> std::optional<std::string> {
+            if (reader.Field(cards[i], name) == nullptr) {
+                return std::nullopt;
+            }
+            return reader.Text(cards[i], name, where, "");
+        };
+        card.vendorId = optional("vendorId");
+        card.deviceId = optional("deviceId");
+        card.mfg = optional("mfg");
+        card.deviceDesc = optional("deviceDesc");
+        build.CardListEntry(card);
     }
     if (const json* desktop = reader.Field(description, "desktop")) {
         reader.Fields(*desktop, "desktop", {"icons", "autoArrange"});
