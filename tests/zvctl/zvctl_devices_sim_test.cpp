@@ -135,3 +135,81 @@ TEST_F(ZvctlDevicesTest, PictureMovesAndResizesByTheDevicesSteps) {
 }
 
 } // namespace
+
+namespace {
+
+// A value as a command takes it.
+std::string Output(const nlohmann::json& value) {
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// The built-in machine: one card with every kind of device.
+TEST(ZvctlDevicesBuiltInTest, EveryDeviceOfTheCardTakesItsSettings) {
+    ZvctlRunner zvctl;
+    const std::vector<std::vector<std::string>> changes = {
+        {"tv-out", "brightness", "70"}, {"tv-out", "scan-mode", "scan-1061"},
+        {"video-in", "brightness", "100"}, {"video-in", "signal", "second"},
+        {"flat-panel", "gamma", "150"}, {"monitor", "depth", "32"}};
+    for (const std::vector<std::string>& change : changes) {
+        ZvctlResult result = zvctl.Run({"set", change[0], change[1], change[2]});
+        EXPECT_EQ(result.code, 0) << result;
+    }
+    // Each read in a later run, from the hardware.
+    for (const std::vector<std::string>& change : changes) {
+        ZvctlResult result = zvctl.Run({"get", change[0], change[1], "--json"});
+        ASSERT_EQ(result.code, 0) << result;
+        const nlohmann::json device = result.Json();
+        EXPECT_EQ(Output(device["settings"][0]["value"]), change[2]) << change[0] << " " << change[1];
+    }
+}
+
+TEST(ZvctlDevicesBuiltInTest, SystemSchemeNamesUnitsCodesAndReasons) {
+    ZvctlRunner zvctl;
+    ZvctlResult result = zvctl.Run({"show", "--json"});
+    ASSERT_EQ(result.code, 0) << result;
+    const nlohmann::json scheme = result.Json();
+    EXPECT_EQ(scheme["name"], "System Scheme");
+    ASSERT_EQ(scheme["cards"].size(), 1u);
+    const nlohmann::json& card = scheme["cards"][0];
+    EXPECT_EQ(card["verify"]["reasonText"], "usable");
+    std::map<std::string, nlohmann::json> devices;
+    for (const nlohmann::json& device : card["devices"]) {
+        devices[device["device"]] = device;
+    }
+    ASSERT_EQ(devices.size(), 4u);
+    EXPECT_EQ(devices["tv-out"]["verify"]["reasonText"], "device inactive");
+    EXPECT_EQ(devices["video-in"]["verify"]["reasonText"], "usable");
+    const nlohmann::json& monitor = devices["monitor"]["settings"];
+    EXPECT_EQ(monitor[0], nlohmann::json({{"name", "depth"}, {"unit", "bits per pixel"}, {"value", 16}}));
+    const nlohmann::json& video = devices["video-in"]["settings"];
+    EXPECT_EQ(video[5]["name"], "standard");
+    EXPECT_EQ(video[5]["value"], "pal-b");
+    EXPECT_TRUE(video[5].contains("codes"));
+    // The text form says the same.
+    ZvctlResult text = zvctl.Run({"show"});
+    EXPECT_NE(text.out.find("  tv-out: device inactive\n"), std::string::npos) << text;
+    EXPECT_NE(text.out.find("    standard = pal-b  ("), std::string::npos) << text;
+}
+
+TEST(ZvctlDevicesBuiltInTest, CardsAndTheCardEnumeration) {
+    ZvctlRunner zvctl;
+    ZvctlResult cards = zvctl.Run({"cards", "--json"});
+    ASSERT_EQ(cards.code, 0) << cards;
+    const nlohmann::json list = cards.Json();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["devices"], nlohmann::json({"monitor", "tv-out", "flat-panel", "video-in"}));
+    EXPECT_EQ(list[0]["properties"]["2"], 16); // the board type of the simulated adapter
+    EXPECT_EQ(list[0]["properties"]["15"], "ZV BIOS 3.20.07");
+    EXPECT_TRUE(list[0]["driverKey"].get<std::string>().rfind("System\\CurrentControlSet\\", 0) == 0);
+
+    ZvctlResult enumerated = zvctl.Run({"cards", "enumerate", "--json"});
+    ASSERT_EQ(enumerated.code, 0) << enumerated;
+    const nlohmann::json found = enumerated.Json();
+    EXPECT_EQ(found["result"], 1);
+    EXPECT_EQ(found["dynamicCards"], nlohmann::json::parse(R"([{"name": "Orbisline 7", "values": {}}])"));
+    // The list it wrote stays in the registry.
+    EXPECT_NE(zvctl.Run({"registry", "export"}).out.find("\\CardEnum\\DynCardEnum\\Orbisline 7]"),
+              std::string::npos);
+}
+
+} // namespace
