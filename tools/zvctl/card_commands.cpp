@@ -3,10 +3,10 @@
 #include <iostream>
 #include <memory>
 
+#include "tools/zvctl/card_view.h"
 #include "tools/zvctl/command_error.h"
 #include "tools/zvctl/commands.h"
 #include "tools/zvctl/device_set.h"
-#include "tools/zvctl/device_view.h"
 #include "tools/zvctl/exports.h"
 #include "tools/zvctl/output.h"
 #include "tools/zvctl/reg_text.h"
@@ -27,17 +27,7 @@ json Cards() {
     for (size_t i = 0; i < cards.size(); ++i) {
         IDisplayNode* card = cards[i].Get();
         const int number = static_cast<int>(i + 1);
-        json view = {{"card", number}};
-        char text[MAX_PATH] = {};
-        view["description"] =
-            card->GetDriverDescription(text, sizeof text) == S_OK ? json(text) : json(nullptr);
-        char key[MAX_PATH] = {};
-        view["driverKey"] =
-            card->GetDriverKeyPath(key, sizeof key) == S_OK ? json(key) : json(nullptr);
-        Held<IDisplayPersist> persist;
-        if (card->QueryInterface(IID_IDisplayPersist, persist.OutVoid()) == S_OK) {
-            view["verify"] = DeviceView::Verified(persist.Get());
-        }
+        json view = CardView::Json(card, number, true);
         json properties = json::object();
         for (DWORD index : kPropertyIndexes) {
             DWORD_PTR value = 0;
@@ -61,16 +51,7 @@ json Cards() {
 
 void PrintCards(std::ostream& out, const json& cards) {
     for (const json& card : cards) {
-        out << "card " << card["card"] << ": "
-            << (card["description"].is_string() ? card["description"].get<std::string>() : "-");
-        if (card.contains("verify")) {
-            out << ", " << card["verify"]["reasonText"].get<std::string>();
-        }
-        out << '\n';
-        if (card["driverKey"].is_string()) {
-            out << "  driver key: HKEY_LOCAL_MACHINE\\" << card["driverKey"].get<std::string>()
-                << '\n';
-        }
+        CardView::PrintHeading(out, card);
         std::string devices;
         for (const json& device : card["devices"]) {
             devices += (devices.empty() ? "" : ", ") + device.get<std::string>();

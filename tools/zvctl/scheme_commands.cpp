@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "tools/zvctl/card_view.h"
 #include "tools/zvctl/command_error.h"
 #include "tools/zvctl/commands.h"
 #include "tools/zvctl/device_set.h"
@@ -54,21 +55,6 @@ Setting::StoredNumber StoredValues(Device& device) {
     };
 }
 
-// What the card says of itself: its driver, its driver key and the adapter's properties.
-json CardJson(IDisplayNode* card, int number, bool live) {
-    json view = {{"card", number}};
-    char text[MAX_PATH] = {};
-    view["description"] =
-        card->GetDriverDescription(text, sizeof text) == S_OK ? json(text) : json(nullptr);
-    char key[MAX_PATH] = {};
-    view["driverKey"] = card->GetDriverKeyPath(key, sizeof key) == S_OK ? json(key) : json(nullptr);
-    Held<IDisplayPersist> persist;
-    if (live && card->QueryInterface(IID_IDisplayPersist, persist.OutVoid()) == S_OK) {
-        view["verify"] = DeviceView::Verified(persist.Get());
-    }
-    return view;
-}
-
 // A stored device's stored settings, as its key holds them.
 json StoredJson(Device& device) {
     Setting::StoredNumber stored = StoredValues(device);
@@ -94,7 +80,7 @@ json SchemeJson(ISchemeNode* scheme, bool live) {
     json cards = json::array();
     std::vector<Held<IDisplayNode>> held = SchemeStore::Cards(scheme);
     for (size_t i = 0; i < held.size(); ++i) {
-        json card = CardJson(held[i].Get(), static_cast<int>(i + 1), live);
+        json card = CardView::Json(held[i].Get(), static_cast<int>(i + 1), live);
         json devices = json::array();
         for (Device& device : DeviceSet::OfCard(held[i].Get(), static_cast<int>(i + 1))) {
             devices.push_back(live ? DeviceView::Json(device) : StoredJson(device));
@@ -110,15 +96,7 @@ void PrintScheme(std::ostream& out, const json& scheme) {
     out << scheme["name"].get<std::string>() << (scheme["live"].get<bool>() ? " (live)" : "")
         << '\n';
     for (const json& card : scheme["cards"]) {
-        out << "card " << card["card"] << ": "
-            << (card["description"].is_string() ? card["description"].get<std::string>() : "-");
-        if (card.contains("verify")) {
-            out << ", " << card["verify"]["reasonText"].get<std::string>();
-        }
-        out << '\n';
-        if (card["driverKey"].is_string()) {
-            out << "  driver key: HKEY_LOCAL_MACHINE\\" << card["driverKey"].get<std::string>() << '\n';
-        }
+        CardView::PrintHeading(out, card);
         for (const json& device : card["devices"]) {
             DeviceView::PrintDevice(out, device);
         }
