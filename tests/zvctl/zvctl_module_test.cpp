@@ -35,13 +35,28 @@ TEST(ZvctlModuleTest, ClassesNameEveryClassAndItsFactory) {
     EXPECT_EQ(byName["flat-panel"]["factory"], false);
 }
 
+TEST(ZvctlModuleTest, SchemeListingAndAnUnknownScheme) {
+    ZvctlRunner zvctl;
+    ZvctlResult list = zvctl.Run({"schemes", "--json"});
+    ASSERT_EQ(list.code, 0) << list;
+    EXPECT_TRUE(list.Json().is_array());
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"show", "No such scheme"}, {"apply", "No such scheme"},
+          {"export", "No such scheme"}}) {
+        ZvctlResult unknown = zvctl.Run(command);
+        EXPECT_EQ(unknown.code, 2) << unknown;
+        EXPECT_TRUE(unknown.OneLineError()) << unknown;
+        EXPECT_NE(unknown.err.find("no scheme \"No such scheme\" is stored"), std::string::npos);
+    }
+}
+
 TEST(ZvctlModuleTest, EveryCommandHasHelp) {
     ZvctlRunner zvctl;
     const std::vector<std::vector<std::string>> commands = {
         {},          {"version"}, {"classes"}, {"register"}, {"unregister"}, {"modes"},
         {"devices"}, {"get"},     {"set"},     {"move"},     {"resize"},   {"show"},
         {"schemes"}, {"save"},    {"apply"},   {"delete"},   {"match"},    {"write-file"},
-        {"apply-file"}, {"export"}, {"import"},
+        {"apply-file"}, {"export"}, {"import"}, {"cards"}, {"cards", "enumerate"},
     };
     for (std::vector<std::string> command : commands) {
         command.push_back("--help");

@@ -82,6 +82,8 @@ public:
     }
     // Without --state: the program finds its state folder itself.
     void UseDefaultState() { useState_ = false; }
+    // Later runs start in this folder (host only).
+    void RunIn(const std::filesystem::path& folder) { workingDir_ = folder; }
 
     // Everything the state folder holds, file by file, so that a test can tell it unchanged.
     std::map<std::string, std::string> StateSnapshot() const {
@@ -196,7 +198,8 @@ private:
                     setenv(name.c_str(), value.c_str(), 1);
                 }
             }
-            if (!freopen(out.c_str(), "wb", stdout) || !freopen(err.c_str(), "wb", stderr)) {
+            if ((!workingDir_.empty() && chdir(workingDir_.c_str()) != 0) ||
+                !freopen(out.c_str(), "wb", stdout) || !freopen(err.c_str(), "wb", stderr)) {
                 _exit(126);
             }
             std::vector<char*> argv = {const_cast<char*>(ZVCTL_PROGRAM)};
@@ -218,5 +221,6 @@ private:
     }
 
     std::filesystem::path scratch_;
+    std::filesystem::path workingDir_;
     bool useState_ = true;
 };

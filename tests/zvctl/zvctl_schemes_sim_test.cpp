@@ -107,6 +107,17 @@ TEST_F(ZvctlSchemesTest, SchemeFileAppliesTheSchemeItPointsAt) {
     EXPECT_EQ(Resolution(), "1024x768");
 }
 
+TEST_F(ZvctlSchemesTest, SchemeFileByARelativeNameIsTheOneInTheWorkingFolder) {
+    // The library alone would look for a bare name in the Windows folder.
+    zvctl_.RunIn(zvctl_.Scratch());
+    ASSERT_EQ(zvctl_.Run({"write-file", "Work", "work.zvs"}).code, 0);
+    EXPECT_TRUE(std::filesystem::exists(zvctl_.Scratch() / "work.zvs"));
+    ASSERT_EQ(zvctl_.Run({"set", "monitor", "resolution", "800x600"}).code, 0);
+    ZvctlResult applied = zvctl_.Run({"apply-file", "work.zvs"});
+    ASSERT_EQ(applied.code, 0) << applied;
+    EXPECT_EQ(Resolution(), "1024x768");
+}
+
 TEST_F(ZvctlSchemesTest, ExportedSchemeImportsOnAnotherMachine) {
     const std::string file = (zvctl_.Scratch() / "work.reg").string();
     ASSERT_EQ(zvctl_.Run({"set", "monitor", "resolution", "640x480", "--scheme", "Work"}).code, 0);

@@ -1,7 +1,6 @@
 #include "tools/zvctl/device_set.h"
 
 #include "tools/zvctl/command_error.h"
-#include "tools/zvctl/exports.h"
 #include "tools/zvctl/scheme_store.h"
 
 Device DeviceSet::Hold(Held<IDisplayDevice> node, int card) {
@@ -53,30 +52,8 @@ std::vector<Device> DeviceSet::OfScheme(ISchemeNode* scheme) {
 }
 
 std::vector<Device> DeviceSet::Present() {
-    if (Exports::Has("ZVGetSystemScheme")) {
-        Held<ISchemeNode> scheme = SchemeStore::System();
-        return OfScheme(scheme.Get());
-    }
-    IClassFactory* factory = nullptr;
-    if (Exports::Get<Exports::GetClassObject>("DllGetClassObject")(
-            CLSID_Card, IID_IClassFactory, reinterpret_cast<LPVOID*>(&factory)) == S_OK) {
-        factory->Release();
-        Held<IDisplayNode> card;
-        Exports::CreateObject(CLSID_Card, IID_IDisplayNode, card.OutVoid());
-        Held<IDisplayPersist> persist = card.Query<IDisplayPersist>(IID_IDisplayPersist);
-        if (!persist || persist->ReadHardware(0) != S_OK) {
-            throw CommandError::Failed("the card cannot read its hardware");
-        }
-        return OfCard(card.Get(), 1);
-    }
-    Held<IDisplayDevice> monitor;
-    Exports::CreateObject(CLSID_MonitorDevice, IID_IDisplayDevice, monitor.OutVoid());
-    std::vector<Device> devices;
-    devices.push_back(Hold(std::move(monitor), 1));
-    if (devices.back().persist->ReadHardware(0) != S_OK) {
-        throw CommandError::Failed("the monitor cannot read its hardware");
-    }
-    return devices;
+    Held<ISchemeNode> scheme = SchemeStore::System();
+    return OfScheme(scheme.Get());
 }
 
 Device& DeviceSet::Pick(std::vector<Device>& devices, const std::string& name, int card) {

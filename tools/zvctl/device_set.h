@@ -1,7 +1,5 @@
-// The devices of the machine as the library finds them: through the system scheme (its cards and
-// their devices) where the library offers it, else through a card it makes and reads from the
-// hardware, else through a monitor it makes, which reads the first display. Each device is held
-// with its persistence and device-specific interfaces.
+// The devices of the machine as the library finds them: the devices of the system scheme's
+// cards, each held with its persistence and device-specific interfaces.
 #pragma once
 
 #include <string>

@@ -10,7 +10,8 @@ bool Exports::Has(const char* name) {
 void* Exports::Find(const char* name) {
     void* function = LookUpExport(name);
     if (function == nullptr) {
-        throw CommandError::Unavailable(std::string("the library has no export ") + name);
+        throw CommandError::Unavailable(std::string("the library cannot be loaded or has no export ") +
+                                        name);
     }
     return function;
 }

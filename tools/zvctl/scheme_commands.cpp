@@ -2,6 +2,7 @@
 // what applying would change), delete, match against the hardware, scheme files, and REGEDIT4
 // export and import so that schemes move between machines.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -434,8 +435,10 @@ void AddSchemeCommands(CLI::App& app, PlatformSession::Action& action) {
                                              " does not exist");
             }
             RegCloseKey(opened);
-            HRESULT result =
-                Exports::Get<Exports::ApplyZvsFile>("ZVApplyZvsFile")(options->file.c_str());
+            // The library reads a bare file name in the Windows folder, as profile files are
+            // found; the file meant is the one read above.
+            const std::string path = std::filesystem::absolute(options->file).string();
+            HRESULT result = Exports::Get<Exports::ApplyZvsFile>("ZVApplyZvsFile")(path.c_str());
             if (result != S_OK) {
                 throw CommandError::Failed("applying " + options->file + " failed (" +
                                            HexText::Result(result) + ")");
