@@ -147,9 +147,9 @@ std::string Output(const nlohmann::json& value) {
 TEST(ZvctlDevicesBuiltInTest, EveryDeviceOfTheCardTakesItsSettings) {
     ZvctlRunner zvctl;
     const std::vector<std::vector<std::string>> changes = {
-        {"tv-out", "brightness", "70"}, {"tv-out", "scan-mode", "scan-1061"},
+        {"tv-out", "brightness", "70"},    {"tv-out", "scan-mode", "scan-1061"},
         {"video-in", "brightness", "100"}, {"video-in", "signal", "second"},
-        {"flat-panel", "gamma", "150"}, {"monitor", "depth", "32"}};
+        {"flat-panel", "gamma", "150"},    {"monitor", "depth", "32"}};
     for (const std::vector<std::string>& change : changes) {
         ZvctlResult result = zvctl.Run({"set", change[0], change[1], change[2]});
         EXPECT_EQ(result.code, 0) << result;
@@ -159,7 +159,8 @@ TEST(ZvctlDevicesBuiltInTest, EveryDeviceOfTheCardTakesItsSettings) {
         ZvctlResult result = zvctl.Run({"get", change[0], change[1], "--json"});
         ASSERT_EQ(result.code, 0) << result;
         const nlohmann::json device = result.Json();
-        EXPECT_EQ(Output(device["settings"][0]["value"]), change[2]) << change[0] << " " << change[1];
+        EXPECT_EQ(Output(device["settings"][0]["value"]), change[2])
+            << change[0] << " " << change[1];
     }
 }
 
@@ -180,7 +181,8 @@ TEST(ZvctlDevicesBuiltInTest, SystemSchemeNamesUnitsCodesAndReasons) {
     EXPECT_EQ(devices["tv-out"]["verify"]["reasonText"], "device inactive");
     EXPECT_EQ(devices["video-in"]["verify"]["reasonText"], "usable");
     const nlohmann::json& monitor = devices["monitor"]["settings"];
-    EXPECT_EQ(monitor[0], nlohmann::json({{"name", "depth"}, {"unit", "bits per pixel"}, {"value", 16}}));
+    EXPECT_EQ(monitor[0],
+              nlohmann::json({{"name", "depth"}, {"unit", "bits per pixel"}, {"value", 16}}));
     const nlohmann::json& video = devices["video-in"]["settings"];
     EXPECT_EQ(video[5]["name"], "standard");
     EXPECT_EQ(video[5]["value"], "pal-b");
@@ -200,13 +202,15 @@ TEST(ZvctlDevicesBuiltInTest, CardsAndTheCardEnumeration) {
     EXPECT_EQ(list[0]["devices"], nlohmann::json({"monitor", "tv-out", "flat-panel", "video-in"}));
     EXPECT_EQ(list[0]["properties"]["2"], 16); // the board type of the simulated adapter
     EXPECT_EQ(list[0]["properties"]["15"], "ZV BIOS 3.20.07");
-    EXPECT_TRUE(list[0]["driverKey"].get<std::string>().rfind("System\\CurrentControlSet\\", 0) == 0);
+    EXPECT_TRUE(list[0]["driverKey"].get<std::string>().rfind("System\\CurrentControlSet\\", 0) ==
+                0);
 
     ZvctlResult enumerated = zvctl.Run({"cards", "enumerate", "--json"});
     ASSERT_EQ(enumerated.code, 0) << enumerated;
     const nlohmann::json found = enumerated.Json();
     EXPECT_EQ(found["result"], 1);
-    EXPECT_EQ(found["dynamicCards"], nlohmann::json::parse(R"([{"name": "Orbisline 7", "values": {}}])"));
+    EXPECT_EQ(found["dynamicCards"],
+              nlohmann::json::parse(R"([{"name": "Orbisline 7", "values": {}}])"));
     // The list it wrote stays in the registry.
     EXPECT_NE(zvctl.Run({"registry", "export"}).out.find("\\CardEnum\\DynCardEnum\\Orbisline 7]"),
               std::string::npos);

@@ -59,8 +59,7 @@ TEST(ZvctlMachineTest, BadDescriptionsAreRefusedWithTheField) {
          "captureDevices[0].display"},
         {"{\"platform\": {\"class\": 1234}}", "platform.class"},
         {"{\"registry\": [{\"key\": \"Software\\\\X\"}]}", "registry[0].key"},
-        {"{\"desktop\": {\"icons\": [{\"label\": \"A\", \"x\": \"left\"}]}}",
-         "desktop.icons[0].x"},
+        {"{\"desktop\": {\"icons\": [{\"label\": \"A\", \"x\": \"left\"}]}}", "desktop.icons[0].x"},
     };
     for (const Case& test : cases) {
         ZvctlRunner zvctl;

@@ -41,7 +41,8 @@ TEST(ZvctlModuleTest, SchemeListingAndAnUnknownScheme) {
     ASSERT_EQ(list.code, 0) << list;
     EXPECT_TRUE(list.Json().is_array());
     for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"show", "No such scheme"}, {"apply", "No such scheme"},
+         {std::vector<std::string>{"show", "No such scheme"},
+          {"apply", "No such scheme"},
           {"export", "No such scheme"}}) {
         ZvctlResult unknown = zvctl.Run(command);
         EXPECT_EQ(unknown.code, 2) << unknown;
@@ -53,10 +54,29 @@ TEST(ZvctlModuleTest, SchemeListingAndAnUnknownScheme) {
 TEST(ZvctlModuleTest, EveryCommandHasHelp) {
     ZvctlRunner zvctl;
     const std::vector<std::vector<std::string>> commands = {
-        {},          {"version"}, {"classes"}, {"register"}, {"unregister"}, {"modes"},
-        {"devices"}, {"get"},     {"set"},     {"move"},     {"resize"},   {"show"},
-        {"schemes"}, {"save"},    {"apply"},   {"delete"},   {"match"},    {"write-file"},
-        {"apply-file"}, {"export"}, {"import"}, {"cards"}, {"cards", "enumerate"},
+        {},
+        {"version"},
+        {"classes"},
+        {"register"},
+        {"unregister"},
+        {"modes"},
+        {"devices"},
+        {"get"},
+        {"set"},
+        {"move"},
+        {"resize"},
+        {"show"},
+        {"schemes"},
+        {"save"},
+        {"apply"},
+        {"delete"},
+        {"match"},
+        {"write-file"},
+        {"apply-file"},
+        {"export"},
+        {"import"},
+        {"cards"},
+        {"cards", "enumerate"},
     };
     for (std::vector<std::string> command : commands) {
         command.push_back("--help");
@@ -69,12 +89,8 @@ TEST(ZvctlModuleTest, EveryCommandHasHelp) {
 TEST(ZvctlModuleTest, BadUsageIsOneLineAndExitCodeTwo) {
     ZvctlRunner zvctl;
     const std::vector<std::vector<std::string>> cases = {
-        {"frobnicate"},
-        {"version", "--bogus"},
-        {"set", "monitor", "depth"},
-        {"get"},
-        {"modes", "--card", "0"},
-        {"modes", "--card", "one"},
+        {"frobnicate"}, {"version", "--bogus"},   {"set", "monitor", "depth"},
+        {"get"},        {"modes", "--card", "0"}, {"modes", "--card", "one"},
     };
     for (const std::vector<std::string>& arguments : cases) {
         ZvctlResult result = zvctl.Run(arguments);

@@ -6,8 +6,9 @@ namespace {
 
 TEST(ZvctlRegistryTest, ExportedRegistryImportsIntoAnotherState) {
     ZvctlRunner first, second;
-    const std::string reg = first.Write("add.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Moved]\n"
-                                                   "\"Name\"=\"value\"\n\"Count\"=dword:00000007\n");
+    const std::string reg =
+        first.Write("add.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Moved]\n"
+                               "\"Name\"=\"value\"\n\"Count\"=dword:00000007\n");
     ASSERT_EQ(first.Run({"registry", "import", reg}).code, 0);
     const std::string file = (first.Scratch() / "whole.reg").string();
     ASSERT_EQ(first.Run({"registry", "export", file}).code, 0);
@@ -24,7 +25,8 @@ TEST(ZvctlRegistryTest, BadFilesChangeNothing) {
     const auto before = zvctl.StateSnapshot();
     const std::vector<std::pair<std::string, std::string>> cases = {
         {(zvctl.Scratch() / "missing.reg").string(), "cannot read"},
-        {zvctl.Write("bad.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\X]\n\"Name\"=dword:zz\n"),
+        {zvctl.Write("bad.reg",
+                     "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\X]\n\"Name\"=dword:zz\n"),
          "line"},
         {zvctl.Write("nohead.reg", "[HKEY_CURRENT_USER\\Software\\X]\n"), "bad.reg"},
     };
@@ -34,13 +36,15 @@ TEST(ZvctlRegistryTest, BadFilesChangeNothing) {
         EXPECT_TRUE(result.OneLineError()) << result;
     }
     EXPECT_EQ(zvctl.StateSnapshot(), before);
-    ZvctlResult unwritable = zvctl.Run({"registry", "export", (zvctl.Scratch() / "no" / "x.reg").string()});
+    ZvctlResult unwritable =
+        zvctl.Run({"registry", "export", (zvctl.Scratch() / "no" / "x.reg").string()});
     EXPECT_EQ(unwritable.code, 1) << unwritable;
 }
 
 TEST(ZvctlRegistryTest, RegisterAndUnregisterTheModule) {
     ZvctlRunner zvctl;
-    const std::string key = "[HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{73F5C9C0-E0B3-11D0-A228-08001708F6A5}]";
+    const std::string key =
+        "[HKEY_LOCAL_MACHINE\\Software\\Classes\\CLSID\\{73F5C9C0-E0B3-11D0-A228-08001708F6A5}]";
     ZvctlResult registered = zvctl.Run({"register"});
     ASSERT_EQ(registered.code, 0) << registered;
     EXPECT_NE(zvctl.Run({"registry", "export"}).out.find(key), std::string::npos);

@@ -35,8 +35,7 @@ struct ZvctlResult {
     }
     // A failure is one line on stderr, starting with the program's name, and nothing on stdout.
     bool OneLineError() const {
-        return out.empty() && err.rfind("zvctl: ", 0) == 0 &&
-               err.find('\n') == err.size() - 1;
+        return out.empty() && err.rfind("zvctl: ", 0) == 0 && err.find('\n') == err.size() - 1;
     }
 };
 
@@ -48,9 +47,9 @@ inline std::ostream& operator<<(std::ostream& out, const ZvctlResult& result) {
 class ZvctlRunner {
 public:
     ZvctlRunner() {
-        scratch_ = std::filesystem::temp_directory_path() /
-                   ("zvctl-test-" + std::to_string(Id()) + "-" + TestName() + "-" +
-                    std::to_string(Count()++));
+        scratch_ =
+            std::filesystem::temp_directory_path() / ("zvctl-test-" + std::to_string(Id()) + "-" +
+                                                      TestName() + "-" + std::to_string(Count()++));
         std::filesystem::remove_all(scratch_);
         std::filesystem::create_directories(scratch_);
     }
@@ -81,9 +80,13 @@ public:
         return Start(all, environment);
     }
     // Without --state: the program finds its state folder itself.
-    void UseDefaultState() { useState_ = false; }
+    void UseDefaultState() {
+        useState_ = false;
+    }
     // Later runs start in this folder (host only).
-    void RunIn(const std::filesystem::path& folder) { workingDir_ = folder; }
+    void RunIn(const std::filesystem::path& folder) {
+        workingDir_ = folder;
+    }
 
     // Everything the state folder holds, file by file, so that a test can tell it unchanged.
     std::map<std::string, std::string> StateSnapshot() const {
@@ -120,11 +123,9 @@ private:
 #endif
     }
     static std::string TestName() {
-        const ::testing::TestInfo* info =
-            ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = info != nullptr ? std::string(info->test_suite_name()) + "." +
-                                                 info->name()
-                                           : "none";
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name =
+            info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "none";
         for (char& c : name) {
             if (c == '/' || c == '\\') {
                 c = '_';
@@ -160,10 +161,10 @@ private:
             SetEnvironmentVariableA(name.c_str(), value.c_str());
         }
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        HANDLE outFile = CreateFileA(out.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                     &inherit, CREATE_ALWAYS, 0, nullptr);
-        HANDLE errFile = CreateFileA(err.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                     &inherit, CREATE_ALWAYS, 0, nullptr);
+        HANDLE outFile = CreateFileA(out.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                     CREATE_ALWAYS, 0, nullptr);
+        HANDLE errFile = CreateFileA(err.string().c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                     CREATE_ALWAYS, 0, nullptr);
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
         startup.dwFlags = STARTF_USESTDHANDLES;

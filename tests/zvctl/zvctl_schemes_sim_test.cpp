@@ -34,9 +34,8 @@ TEST_F(ZvctlSchemesTest, StoredSchemesAreListedShownAndDeleted) {
     EXPECT_EQ(devices, (std::vector<std::string>{"monitor", "tv-out", "flat-panel", "video-in"}));
     // A stored scheme shows the values it stores, read from its keys.
     const nlohmann::json& monitor = scheme["cards"][0]["devices"][0]["settings"];
-    EXPECT_EQ(monitor[1], nlohmann::json({{"name", "resolution"},
-                                          {"unit", "pixels"},
-                                          {"value", "1024x768"}}));
+    EXPECT_EQ(monitor[1],
+              nlohmann::json({{"name", "resolution"}, {"unit", "pixels"}, {"value", "1024x768"}}));
 
     ZvctlResult deleted = zvctl_.Run({"delete", "Home"});
     ASSERT_EQ(deleted.code, 0) << deleted;
@@ -44,7 +43,8 @@ TEST_F(ZvctlSchemesTest, StoredSchemesAreListedShownAndDeleted) {
 }
 
 TEST_F(ZvctlSchemesTest, SettingStoredInASchemeReachesTheHardwareOnlyWhenApplied) {
-    ZvctlResult stored = zvctl_.Run({"set", "monitor", "resolution", "640x480", "--scheme", "Work"});
+    ZvctlResult stored =
+        zvctl_.Run({"set", "monitor", "resolution", "640x480", "--scheme", "Work"});
     ASSERT_EQ(stored.code, 0) << stored;
     EXPECT_EQ(Resolution(), "1024x768");
     ASSERT_EQ(zvctl_.Run({"apply", "Work"}).code, 0);
@@ -145,10 +145,13 @@ TEST_F(ZvctlSchemesTest, BadInputChangesNothing) {
 [HKEY_CURRENT_USER\Software\Run]
 "x"="y"
 )");
-    const std::string noClass = zvctl_.Write("noclass.reg", "REGEDIT4\n\n"
+    const std::string noClass = zvctl_.Write(
+        "noclass.reg",
+        "REGEDIT4\n\n"
         "[HKEY_CURRENT_USER\\Software\\Zorvane\\ZVAPI\\Schemes\\Plain]\n\"A\"=\"b\"\n");
-    const std::string notScheme = zvctl_.Write("notscheme.reg", "REGEDIT4\n\n"
-        "[HKEY_LOCAL_MACHINE\\Software\\Zorvane\\ZVAPI\\Schemes\\Plain]\n");
+    const std::string notScheme = zvctl_.Write(
+        "notscheme.reg", "REGEDIT4\n\n"
+                         "[HKEY_LOCAL_MACHINE\\Software\\Zorvane\\ZVAPI\\Schemes\\Plain]\n");
     const std::string malformed = zvctl_.Write("bad.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\x\n");
     const std::string noLocation = zvctl_.Write("none.zvs", "[OTHER]\r\nKEY=x\r\n");
     const std::string missingKey = zvctl_.Write("gone.zvs", "[LOCATION]\r\nKEY=Software\\Gone\r\n");

@@ -24,8 +24,9 @@ TEST(ZvctlStateTest, WhatOneRunChangesTheNextRunFinds) {
     ASSERT_EQ(zvctl.Run({"--machine", machine, "set", "monitor", "resolution", "800x600"}).code, 0);
     // Later runs take the machine from the folder.
     EXPECT_EQ(Resolution(zvctl), "800x600");
-    const std::string reg = zvctl.Write("add.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kept]\n"
-                                                   "\"Value\"=\"here\"\n");
+    const std::string reg =
+        zvctl.Write("add.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kept]\n"
+                               "\"Value\"=\"here\"\n");
     ASSERT_EQ(zvctl.Run({"registry", "import", reg}).code, 0);
     ZvctlResult exported = zvctl.Run({"registry", "export"});
     EXPECT_NE(exported.out.find("[HKEY_CURRENT_USER\\Software\\Kept]\n\"Value\"=\"here\""),
@@ -44,7 +45,8 @@ TEST(ZvctlStateTest, DefaultFolderFollowsXdgStateHomeThenHome) {
     fs::create_directories(home);
     // Unset, or not an absolute path (which the convention says to pass over): HOME decides.
     for (const std::string& xdg : {std::string(), std::string("relative/state")}) {
-        ZvctlResult result = zvctl.Run({"version"}, {{"XDG_STATE_HOME", xdg}, {"HOME", home.string()}});
+        ZvctlResult result =
+            zvctl.Run({"version"}, {{"XDG_STATE_HOME", xdg}, {"HOME", home.string()}});
         EXPECT_EQ(result.code, 0) << result;
         EXPECT_TRUE(fs::is_symlink(home / ".local" / "state" / "zvapi" / "current")) << xdg;
     }
@@ -75,7 +77,8 @@ TEST(ZvctlStateTest, InterruptedSaveLeftoversAreIgnoredAndCleared) {
     ASSERT_EQ(result.code, 0) << result;
     EXPECT_EQ(result.Json()["platform"]["class"], 2002);
     // The next save clears it away.
-    const std::string reg = zvctl.Write("add.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\A]\n");
+    const std::string reg =
+        zvctl.Write("add.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\A]\n");
     ASSERT_EQ(zvctl.Run({"registry", "import", reg}).code, 0);
     EXPECT_FALSE(fs::exists(zvctl.StateDir() / "gen-99"));
     // Only the generation in force is left.

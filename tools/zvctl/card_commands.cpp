@@ -17,7 +17,8 @@ using nlohmann::json;
 namespace {
 
 // The card's properties: the adapter record's values by index; 15 is the BIOS version text.
-constexpr DWORD kPropertyIndexes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 16, 17, 18, 20, 21};
+constexpr DWORD kPropertyIndexes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
+                                      11, 12, 14, 15, 16, 17, 18, 20, 21};
 constexpr DWORD kBiosText = 15;
 
 json Cards() {
@@ -91,7 +92,8 @@ json Enumerate() {
     key[MAX_PATH] = '\0';
     json list = json::array();
     const std::string dynamic = std::string(key) + "\\DynCardEnum";
-    std::vector<RegText::Key> keys = RegText::Read(dynamic, HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE");
+    std::vector<RegText::Key> keys =
+        RegText::Read(dynamic, HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE");
     const std::string prefix = "HKEY_LOCAL_MACHINE\\" + dynamic + "\\";
     for (const RegText::Key& card : keys) {
         if (card.path.size() <= prefix.size()) {
@@ -113,8 +115,8 @@ json Enumerate() {
 }
 
 void PrintEnumeration(std::ostream& out, const json& found) {
-    out << "card enumeration: " << found["resultText"].get<std::string>() << " ("
-        << found["result"] << ")\n";
+    out << "card enumeration: " << found["resultText"].get<std::string>() << " (" << found["result"]
+        << ")\n";
     out << "dynamic card list: HKEY_LOCAL_MACHINE\\" << found["enumerationKey"].get<std::string>()
         << "\\DynCardEnum\n";
     for (const json& card : found["dynamicCards"]) {

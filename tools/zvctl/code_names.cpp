@@ -19,13 +19,12 @@ const Entry kOutputModes[] = {{OUTPUT_MODE_BOTH_ON, "both-on"},
                               {OUTPUT_MODE_OFF, "off"},
                               {OUTPUT_MODE_ON, "on"}};
 const Entry kSignals[] = {{SIGNAL_FIRST, "first"}, {SIGNAL_SECOND, "second"}};
-const Entry kTvSystems[] = {
-    {TV_SYSTEM_1041, "system-1041"}, {TV_SYSTEM_PAL_B, "pal-b"},
-    {TV_SYSTEM_PAL_D, "pal-d"},      {TV_SYSTEM_PAL_G, "pal-g"},
-    {TV_SYSTEM_PAL_H, "pal-h"},      {TV_SYSTEM_PAL_I, "pal-i"},
-    {TV_SYSTEM_1047, "system-1047"}, {TV_SYSTEM_1048, "system-1048"},
-    {TV_SYSTEM_1049, "system-1049"}, {TV_SYSTEM_1050, "system-1050"},
-    {TV_SYSTEM_NTSC_M, "ntsc-m"},    {TV_SYSTEM_NTSC_M_J, "ntsc-m-j"}};
+const Entry kTvSystems[] = {{TV_SYSTEM_1041, "system-1041"}, {TV_SYSTEM_PAL_B, "pal-b"},
+                            {TV_SYSTEM_PAL_D, "pal-d"},      {TV_SYSTEM_PAL_G, "pal-g"},
+                            {TV_SYSTEM_PAL_H, "pal-h"},      {TV_SYSTEM_PAL_I, "pal-i"},
+                            {TV_SYSTEM_1047, "system-1047"}, {TV_SYSTEM_1048, "system-1048"},
+                            {TV_SYSTEM_1049, "system-1049"}, {TV_SYSTEM_1050, "system-1050"},
+                            {TV_SYSTEM_NTSC_M, "ntsc-m"},    {TV_SYSTEM_NTSC_M_J, "ntsc-m-j"}};
 const Entry kScanModes[] = {{SCAN_MODE_1060, "scan-1060"}, {SCAN_MODE_1061, "scan-1061"}};
 
 std::span<const Entry> Table(CodeNames::Kind kind) {

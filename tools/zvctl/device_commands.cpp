@@ -144,9 +144,9 @@ void Step(const DeviceOptions& options, bool resize) {
         throw CommandError::BadInput("the video-in has no picture position");
     }
     if (!known) {
-        throw CommandError::BadInput("\"" + way + "\" is not one of " +
-                                     (resize ? "narrower, wider, shorter, taller"
-                                             : "up, down, left, right"));
+        throw CommandError::BadInput(
+            "\"" + way + "\" is not one of " +
+            (resize ? "narrower, wider, shorter, taller" : "up, down, left, right"));
     }
     if (result != S_OK) {
         throw CommandError::Failed("the " + options.device + " refused to " +
@@ -159,8 +159,7 @@ void Step(const DeviceOptions& options, bool resize) {
 void AddDeviceArguments(CLI::App* command, DeviceOptions& options) {
     command->add_option("device", options.device, "monitor, tv-out, video-in or flat-panel")
         ->required();
-    command->add_option("--card", options.card, "card number (from 1)")
-        ->check(CLI::PositiveNumber);
+    command->add_option("--card", options.card, "card number (from 1)")->check(CLI::PositiveNumber);
 }
 
 } // namespace
@@ -195,7 +194,8 @@ void AddDeviceCommands(CLI::App& app, PlatformSession::Action& action) {
             if (!options->setting.empty()) {
                 DeviceSettings::Find(device.kind, options->setting);
             }
-            Output::Print(options->json, DeviceView::Json(device, options->setting), DeviceView::PrintDevice);
+            Output::Print(options->json, DeviceView::Json(device, options->setting),
+                          DeviceView::PrintDevice);
         };
     });
 

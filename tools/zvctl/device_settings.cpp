@@ -69,7 +69,7 @@ Setting Code(const char* name, CodeNames::Kind kind, HRESULT (STDMETHODCALLTYPE 
     setting.get = [get, kind](IUnknown* device) -> json {
         DWORD code = 0;
         return (As<I>(device)->*get)(&code) == S_OK ? json(CodeNames::Name(kind, code))
-                                                   : json(nullptr);
+                                                    : json(nullptr);
     };
     std::string what = name;
     auto parse = [kind, what](const std::string& text) {
@@ -217,7 +217,8 @@ const std::vector<Setting>& MonitorSettings() {
         StoredSize(Size<I>("resolution", &I::GetResolution, &I::SetResolution), "ResolutionX",
                    "ResolutionY"),
         Stored(Refresh<I>(&I::GetRefreshRate, &I::SetRefreshRate), "RefreshRate"),
-        Stored(Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange), "Gamma"),
+        Stored(Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange),
+               "Gamma"),
         Code<I>("output", Kind::OutputMode, &I::GetOutputMode, &I::SetOutputMode,
                 &I::EnumOutputMode),
         DirectDrawMode(),
@@ -231,11 +232,13 @@ const std::vector<Setting>& FlatPanelSettings() {
         Number<I>("depth", "bits per pixel", &I::GetColourDepth, &I::SetColourDepth),
         Size<I>("resolution", &I::GetResolution, &I::SetResolution),
         Refresh<I>(&I::GetRefreshRate, &I::SetRefreshRate),
-        Stored(Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange), "Gamma"),
+        Stored(Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange),
+               "Gamma"),
         Code<I>("output", Kind::OutputMode, &I::GetOutputMode, &I::SetOutputMode,
                 &I::EnumOutputMode),
         Stored(Number<I>("scaling", "driver units", &I::GetScaling, &I::SetScaling), "Scaling"),
-        Stored(Number<I>("orientation", "driver units", &I::GetOrientation, &I::SetOrientation), "Orientation"),
+        Stored(Number<I>("orientation", "driver units", &I::GetOrientation, &I::SetOrientation),
+               "Orientation"),
     };
     return table;
 }
@@ -244,23 +247,32 @@ const std::vector<Setting>& TvOutSettings() {
     using I = ITvOutDevice;
     static const std::vector<Setting> table = {
         Stored(Number<I>("brightness", "driver units", &I::GetBrightness, &I::SetBrightness,
-                  &I::GetBrightnessRange), "Brightness"),
+                         &I::GetBrightnessRange),
+               "Brightness"),
         Stored(Number<I>("contrast", "driver units", &I::GetContrast, &I::SetContrast,
-                  &I::GetContrastRange), "Contrast"),
+                         &I::GetContrastRange),
+               "Contrast"),
         Stored(Number<I>("saturation", "driver units", &I::GetSaturation, &I::SetSaturation,
-                  &I::GetSaturationRange), "Saturation"),
+                         &I::GetSaturationRange),
+               "Saturation"),
         Stored(Number<I>("hue", "driver units", &I::GetHue, &I::SetHue, &I::GetHueRange), "Hue"),
-        Stored(Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange), "Gamma"),
+        Stored(Number<I>("gamma", "driver units", &I::GetGamma, &I::SetGamma, &I::GetGammaRange),
+               "Gamma"),
         Stored(Number<I>("sharpness", "driver units", &I::GetSharpness, &I::SetSharpness,
-                  &I::GetSharpnessRange), "Sharpness"),
-        Stored(Number<I>("flicker-filter", "driver units", &I::GetFlickerFilter, &I::SetFlickerFilter,
-                  &I::GetFlickerFilterRange), "FlickerFilter"),
+                         &I::GetSharpnessRange),
+               "Sharpness"),
+        Stored(Number<I>("flicker-filter", "driver units", &I::GetFlickerFilter,
+                         &I::SetFlickerFilter, &I::GetFlickerFilterRange),
+               "FlickerFilter"),
         StoredCode(Code<I>("signal", Kind::Signal, &I::GetSignal, &I::SetSignal, &I::EnumSignal),
                    "Signal", kStoredSignals),
         StoredCode(Code<I>("system", Kind::TvSystem, &I::GetSystem, &I::SetSystem, &I::EnumSystem),
                    "System",
-                   {{0, TV_SYSTEM_1041}, {1, TV_SYSTEM_1047}, {2, TV_SYSTEM_1048},
-                    {3, TV_SYSTEM_1049}, {0x20000004, TV_SYSTEM_NTSC_M},
+                   {{0, TV_SYSTEM_1041},
+                    {1, TV_SYSTEM_1047},
+                    {2, TV_SYSTEM_1048},
+                    {3, TV_SYSTEM_1049},
+                    {0x20000004, TV_SYSTEM_NTSC_M},
                     {0x20000005, TV_SYSTEM_NTSC_M_J}}),
         StoredCode(Code<I>("scan-mode", Kind::ScanMode, &I::GetScanMode, &I::SetScanMode,
                            &I::EnumScanMode),
@@ -275,19 +287,27 @@ const std::vector<Setting>& VideoInSettings() {
     using I = IVideoInDevice;
     static const std::vector<Setting> table = {
         Stored(Number<I>("brightness", "proc-amp units", &I::GetBrightness, &I::SetBrightness,
-                  &I::GetBrightnessRange), "Brightness"),
+                         &I::GetBrightnessRange),
+               "Brightness"),
         Stored(Number<I>("contrast", "proc-amp units", &I::GetContrast, &I::SetContrast,
-                  &I::GetContrastRange), "Contrast"),
+                         &I::GetContrastRange),
+               "Contrast"),
         Stored(Number<I>("saturation", "proc-amp units", &I::GetSaturation, &I::SetSaturation,
-                  &I::GetSaturationRange), "Saturation"),
+                         &I::GetSaturationRange),
+               "Saturation"),
         Stored(Number<I>("hue", "proc-amp units", &I::GetHue, &I::SetHue, &I::GetHueRange), "Hue"),
         StoredCode(Code<I>("signal", Kind::Signal, &I::GetSignal, &I::SetSignal, &I::EnumSignal),
                    "Signal", kStoredSignals),
-        StoredCode(Code<I>("standard", Kind::TvSystem, &I::GetSystem, &I::SetSystem, &I::EnumSystem),
-                   "System",
-                   {{0x10, TV_SYSTEM_PAL_B}, {0x20, TV_SYSTEM_PAL_D}, {0x40, TV_SYSTEM_PAL_G},
-                    {0x80, TV_SYSTEM_PAL_H}, {0x100, TV_SYSTEM_PAL_I}, {0x1, TV_SYSTEM_NTSC_M},
-                    {0x2, TV_SYSTEM_NTSC_M_J}}),
+        StoredCode(
+            Code<I>("standard", Kind::TvSystem, &I::GetSystem, &I::SetSystem, &I::EnumSystem),
+            "System",
+            {{0x10, TV_SYSTEM_PAL_B},
+             {0x20, TV_SYSTEM_PAL_D},
+             {0x40, TV_SYSTEM_PAL_G},
+             {0x80, TV_SYSTEM_PAL_H},
+             {0x100, TV_SYSTEM_PAL_I},
+             {0x1, TV_SYSTEM_NTSC_M},
+             {0x2, TV_SYSTEM_NTSC_M_J}}),
     };
     return table;
 }

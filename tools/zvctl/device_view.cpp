@@ -9,7 +9,8 @@ using nlohmann::json;
 json DeviceView::Verified(IDisplayPersist* persist) {
     DWORD reason = 0;
     HRESULT result = persist->Verify(0, &reason);
-    return {{"usable", result == S_OK}, {"reason", reason}, {"reasonText", CodeNames::Reason(reason)}};
+    return {
+        {"usable", result == S_OK}, {"reason", reason}, {"reasonText", CodeNames::Reason(reason)}};
 }
 
 namespace {
@@ -47,8 +48,9 @@ json DeviceView::Json(Device& device, const std::string& only, bool verify) {
 }
 
 void DeviceView::PrintSetting(std::ostream& out, const json& setting) {
-    std::string line = "    " + setting["name"].get<std::string>() + " = " +
-                       (setting["value"].is_null() ? "(not answered)" : Output::Text(setting["value"]));
+    std::string line =
+        "    " + setting["name"].get<std::string>() + " = " +
+        (setting["value"].is_null() ? "(not answered)" : Output::Text(setting["value"]));
     if (setting.contains("unit") && !setting["value"].is_null()) {
         line += " " + setting["unit"].get<std::string>();
     }
@@ -88,4 +90,3 @@ void DeviceView::PrintDevices(std::ostream& out, const json& devices) {
         PrintDevice(out, device);
     }
 }
-

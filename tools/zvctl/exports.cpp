@@ -10,8 +10,8 @@ bool Exports::Has(const char* name) {
 void* Exports::Find(const char* name) {
     void* function = LookUpExport(name);
     if (function == nullptr) {
-        throw CommandError::Unavailable(std::string("the library cannot be loaded or has no export ") +
-                                        name);
+        throw CommandError::Unavailable(
+            std::string("the library cannot be loaded or has no export ") + name);
     }
     return function;
 }
@@ -19,8 +19,8 @@ void* Exports::Find(const char* name) {
 void Exports::CreateObject(REFCLSID classId, REFIID interfaceId, void** object) {
     *object = nullptr;
     IClassFactory* factory = nullptr;
-    HRESULT result = Get<GetClassObject>("DllGetClassObject")(
-        classId, IID_IClassFactory, reinterpret_cast<LPVOID*>(&factory));
+    HRESULT result = Get<GetClassObject>("DllGetClassObject")(classId, IID_IClassFactory,
+                                                              reinterpret_cast<LPVOID*>(&factory));
     if (result != S_OK || factory == nullptr) {
         throw CommandError::Unavailable("the library does not make this class yet");
     }

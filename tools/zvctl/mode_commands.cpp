@@ -36,8 +36,8 @@ json ListModes(const ModeOptions& options) {
         std::tie(width, height) = ValueText::Size(options.size, "--size");
     }
     std::vector<Device> devices = DeviceSet::Present();
-    auto* monitor =
-        static_cast<IMonitorDevice*>(DeviceSet::Pick(devices, "monitor", options.card).specific.Get());
+    auto* monitor = static_cast<IMonitorDevice*>(
+        DeviceSet::Pick(devices, "monitor", options.card).specific.Get());
 
     LONG currentDepth = 0, currentWidth = 0, currentHeight = 0, rate = 0;
     BYTE kind = 0;
@@ -63,9 +63,9 @@ json ListModes(const ModeOptions& options) {
 
     json resolutions = json::array();
     cursor = 0;
-    for (LONG w = 0, h = 0; resolutions.size() < kMostEntries &&
-                            monitor->EnumResolutions(&w, &h, &cursor, static_cast<DWORD>(depth)) ==
-                                S_OK;) {
+    for (LONG w = 0, h = 0;
+         resolutions.size() < kMostEntries &&
+         monitor->EnumResolutions(&w, &h, &cursor, static_cast<DWORD>(depth)) == S_OK;) {
         resolutions.push_back(std::to_string(w) + "x" + std::to_string(h));
     }
     monitor->EnumResolutions(nullptr, nullptr, &cursor, 0);
@@ -73,9 +73,10 @@ json ListModes(const ModeOptions& options) {
     // The first two entries (-1, 0) leave the choice to the driver; the rates follow.
     json rates = json::array();
     cursor = 0;
-    for (LONG value = 0; rates.size() < kMostEntries &&
-                         monitor->EnumRefreshRates(&value, &cursor, depth, static_cast<DWORD>(width),
-                                                   static_cast<DWORD>(height)) == S_OK;) {
+    for (LONG value = 0;
+         rates.size() < kMostEntries &&
+         monitor->EnumRefreshRates(&value, &cursor, depth, static_cast<DWORD>(width),
+                                   static_cast<DWORD>(height)) == S_OK;) {
         if (value > 0) {
             rates.push_back(value);
         }

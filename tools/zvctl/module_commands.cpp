@@ -18,7 +18,7 @@ struct ClassInfo {
     const CLSID* id;
 };
 const ClassInfo kClasses[] = {
-    {"monitor", &CLSID_MonitorDevice}, {"tv-out", &CLSID_TvOutDevice},
+    {"monitor", &CLSID_MonitorDevice},  {"tv-out", &CLSID_TvOutDevice},
     {"video-in", &CLSID_VideoInDevice}, {"card", &CLSID_Card},
     {"scheme", &CLSID_Scheme},          {"flat-panel", &CLSID_FlatPanelDevice},
 };
@@ -48,13 +48,12 @@ json Classes() {
 void PrintClasses(std::ostream& out, const json& list) {
     for (const json& entry : list) {
         char line[160];
-        std::snprintf(line, sizeof line, "%-11s %s  %-8s %s\n",
-                      entry["class"].get<std::string>().c_str(),
-                      entry["classId"].get<std::string>().c_str(),
-                      entry["displayName"].is_string()
-                          ? entry["displayName"].get<std::string>().c_str()
-                          : "-",
-                      entry["factory"].get<bool>() ? "served" : "not built");
+        std::snprintf(
+            line, sizeof line, "%-11s %s  %-8s %s\n", entry["class"].get<std::string>().c_str(),
+            entry["classId"].get<std::string>().c_str(),
+            entry["displayName"].is_string() ? entry["displayName"].get<std::string>().c_str()
+                                             : "-",
+            entry["factory"].get<bool>() ? "served" : "not built");
         out << line;
     }
 }
@@ -62,7 +61,8 @@ void PrintClasses(std::ostream& out, const json& list) {
 void Register(const char* exportName, const char* done) {
     HRESULT result = Exports::Get<Exports::NoArguments>(exportName)();
     if (result != S_OK) {
-        throw CommandError::Failed(std::string(exportName) + " failed with " + HexText::Result(result));
+        throw CommandError::Failed(std::string(exportName) + " failed with " +
+                                   HexText::Result(result));
     }
     std::cout << done << '\n';
 }

@@ -4,8 +4,7 @@
 
 void Output::Print(bool asJson, const nlohmann::json& document, const TextForm& text) {
     if (asJson) {
-        std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-                  << '\n';
+        std::cout << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     } else {
         text(std::cout, document);
     }

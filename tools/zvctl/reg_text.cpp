@@ -85,7 +85,8 @@ bool ReadHexBytes(const std::string& text, std::vector<uint8_t>& data) {
             return false;
         }
         part = part.substr(start, end - start + 1);
-        if (part.size() != 2 || part.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+        if (part.size() != 2 ||
+            part.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
             return false;
         }
         data.push_back(static_cast<uint8_t>(std::stoul(part, nullptr, 16)));
@@ -124,8 +125,8 @@ std::string RegText::Text(const std::vector<Key>& keys) {
                 if (value.type == REG_BINARY) {
                     std::snprintf(prefix, sizeof prefix, "hex:");
                 } else {
-                    std::snprintf(prefix, sizeof prefix, "hex(%lx):",
-                                  static_cast<unsigned long>(value.type));
+                    std::snprintf(prefix, sizeof prefix,
+                                  "hex(%lx):", static_cast<unsigned long>(value.type));
                 }
                 line += prefix;
                 for (size_t i = 0; i < value.data.size(); ++i) {
@@ -209,14 +210,15 @@ std::vector<RegText::Key> RegText::Parse(const std::string& text, const std::str
             value.data.push_back(0);
         } else if (rest.rfind("dword:", 0) == 0) {
             const std::string digits = rest.substr(6);
-            if (digits.size() != 8 || digits.find_first_not_of("0123456789abcdefABCDEF") !=
-                                          std::string::npos) {
+            if (digits.size() != 8 ||
+                digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
                 Malformed(source, first, "dword: takes eight hexadecimal digits");
             }
             uint32_t number32 = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
             value.type = REG_DWORD;
             value.data = {static_cast<uint8_t>(number32), static_cast<uint8_t>(number32 >> 8),
-                          static_cast<uint8_t>(number32 >> 16), static_cast<uint8_t>(number32 >> 24)};
+                          static_cast<uint8_t>(number32 >> 16),
+                          static_cast<uint8_t>(number32 >> 24)};
         } else if (rest.rfind("hex", 0) == 0) {
             size_t colon = rest.find(':');
             std::string kind = rest.substr(3, colon == std::string::npos ? 0 : colon - 3);
@@ -229,7 +231,8 @@ std::vector<RegText::Key> RegText::Parse(const std::string& text, const std::str
                 value.type = static_cast<DWORD>(std::stoul(kind.substr(1), nullptr, 16));
             }
             const std::string bytes = colon == std::string::npos ? "" : rest.substr(colon + 1);
-            if (colon == std::string::npos || (!bytes.empty() && !ReadHexBytes(bytes, value.data))) {
+            if (colon == std::string::npos ||
+                (!bytes.empty() && !ReadHexBytes(bytes, value.data))) {
                 Malformed(source, first, "hex data is pairs of hexadecimal digits with commas");
             }
         } else {
@@ -247,8 +250,8 @@ void RegText::Write(const std::vector<Key>& keys) {
     const std::string prefix = std::string(kRoot) + "\\";
     for (const Key& entry : keys) {
         HKEY key = nullptr;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, entry.path.substr(prefix.size()).c_str(), 0,
-                            nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, entry.path.substr(prefix.size()).c_str(), 0, nullptr,
+                            0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS) {
             throw CommandError::Failed("the registry refused the key " + entry.path);
         }
         for (const Value& value : entry.values) {

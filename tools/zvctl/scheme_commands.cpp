@@ -69,15 +69,17 @@ json StoredJson(Device& device) {
             settings.push_back(entry);
         }
     }
-    return {{"card", device.card}, {"device", DeviceSettings::Name(device.kind)},
+    return {{"card", device.card},
+            {"device", DeviceSettings::Name(device.kind)},
             {"settings", settings}};
 }
 
 // The scheme with its cards and their devices. A stored scheme shows only the values it stores;
 // the live one shows every setting and what Verify says of each part.
 json SchemeJson(ISchemeNode* scheme, bool live) {
-    json view = {{"name", live ? std::string(SchemeStore::kSystemName) : SchemeStore::NameOf(scheme)},
-                 {"live", live}};
+    json view = {
+        {"name", live ? std::string(SchemeStore::kSystemName) : SchemeStore::NameOf(scheme)},
+        {"live", live}};
     json cards = json::array();
     std::vector<Held<IDisplayNode>> held = SchemeStore::Cards(scheme);
     for (size_t i = 0; i < held.size(); ++i) {
@@ -116,12 +118,13 @@ json Changes(ISchemeNode* stored) {
         auto found = std::find_if(live.begin(), live.end(), [&](const Device& present) {
             return present.kind == device.kind && present.card == device.card;
         });
-        const json verify = found == live.end() ? json(nullptr)
-                                                : DeviceView::Verified(found->persist.Get());
+        const json verify =
+            found == live.end() ? json(nullptr) : DeviceView::Verified(found->persist.Get());
         if (found == live.end() || !verify["usable"].get<bool>()) {
-            changes.push_back({{"card", device.card},
-                               {"device", DeviceSettings::Name(device.kind)},
-                               {"missing", verify.is_null() ? "not present" : verify["reasonText"]}});
+            changes.push_back(
+                {{"card", device.card},
+                 {"device", DeviceSettings::Name(device.kind)},
+                 {"missing", verify.is_null() ? "not present" : verify["reasonText"]}});
             continue;
         }
         Setting::StoredNumber stored = StoredValues(device);
@@ -192,7 +195,8 @@ json Match() {
         }
         // Every stored device must be there and verify.
         const bool fits = missing.empty();
-        list.push_back({{"name", name}, {"fits", fits}, {"missing", missing}, {"changes", changes}});
+        list.push_back(
+            {{"name", name}, {"fits", fits}, {"missing", missing}, {"changes", changes}});
     }
     std::stable_sort(list.begin(), list.end(), [](const json& a, const json& b) {
         if (a["fits"] != b["fits"]) {
@@ -277,15 +281,17 @@ void Import(const SchemeOptions& options) {
             throw CommandError::BadInput(options.file + ": the key " + key.path +
                                          " lies outside the scheme");
         }
-        if (key.path.find("\\..") != std::string::npos || key.path.find("\\\\") != std::string::npos) {
+        if (key.path.find("\\..") != std::string::npos ||
+            key.path.find("\\\\") != std::string::npos) {
             throw CommandError::BadInput(options.file + ": the key " + key.path + " is malformed");
         }
     }
     bool isScheme = false;
     for (const RegText::Value& value : keys[0].values) {
         std::string text(value.data.begin(), value.data.end());
-        isScheme = isScheme || (_stricmp(value.name.c_str(), "CLSID") == 0 && value.type == REG_SZ &&
-                                _stricmp(text.c_str(), HexText::Guid(CLSID_Scheme).c_str()) == 0);
+        isScheme =
+            isScheme || (_stricmp(value.name.c_str(), "CLSID") == 0 && value.type == REG_SZ &&
+                         _stricmp(text.c_str(), HexText::Guid(CLSID_Scheme).c_str()) == 0);
     }
     if (!isScheme) {
         throw CommandError::BadInput(options.file + ": its key names no scheme (\"CLSID\")");
@@ -393,7 +399,8 @@ void AddSchemeCommands(CLI::App& app, PlatformSession::Action& action) {
             Exports::CreateObject(CLSID_Scheme, IID_ISchemeNode, scheme.OutVoid());
             if (scheme->DeleteStored(SchemeStore::KeyPath(options->name).c_str()) != S_OK ||
                 SchemeStore::Exists(options->name)) {
-                throw CommandError::Failed("the scheme \"" + options->name + "\" cannot be deleted");
+                throw CommandError::Failed("the scheme \"" + options->name +
+                                           "\" cannot be deleted");
             }
             std::cout << "deleted scheme " << options->name << '\n';
         };

@@ -68,14 +68,15 @@ Held<ISchemeNode> SchemeStore::Stored(const std::string& name) {
     }
     Held<IDisplayPersist> persist;
     CLSID classId{};
-    HRESULT result = Exports::Get<Exports::PersistObjectFromPath>("ZVGeneratePersistObjectFromPath")(
-        KeyPath(name).c_str(), persist.Out(), &classId);
+    HRESULT result = Exports::Get<Exports::PersistObjectFromPath>(
+        "ZVGeneratePersistObjectFromPath")(KeyPath(name).c_str(), persist.Out(), &classId);
     if (result != S_OK || !persist || !IsEqualCLSID(classId, CLSID_Scheme)) {
         throw CommandError::BadInput("\"" + name + "\" is not a stored scheme");
     }
     Held<ISchemeNode> scheme = persist.Query<ISchemeNode>(IID_ISchemeNode);
     if (!scheme) {
-        throw CommandError::Failed("the stored scheme \"" + name + "\" answers no scheme interface");
+        throw CommandError::Failed("the stored scheme \"" + name +
+                                   "\" answers no scheme interface");
     }
     return scheme;
 }

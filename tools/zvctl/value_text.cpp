@@ -25,8 +25,7 @@ std::pair<LONG, LONG> ValueText::Size(const std::string& text, const std::string
     const std::string width = text.substr(0, cross), height = text.substr(cross + 1);
     for (const std::string& part : {width, height}) {
         if (part.find_first_not_of("0123456789") != std::string::npos) {
-            throw CommandError::BadInput(what + ": \"" + text +
-                                         "\" is not a size (WIDTHxHEIGHT)");
+            throw CommandError::BadInput(what + ": \"" + text + "\" is not a size (WIDTHxHEIGHT)");
         }
     }
     return {Number(width, what), Number(height, what)};

@@ -50,8 +50,8 @@ json HardwareState::Capture(sim::Machine& machine) {
                             {"units", units}});
     }
     json filters = json::array();
-    for (const char* category : {sim::CaptureDevices::kCaptureCategoryId,
-                                 sim::CaptureDevices::kCrossbarCategoryId}) {
+    for (const char* category :
+         {sim::CaptureDevices::kCaptureCategoryId, sim::CaptureDevices::kCrossbarCategoryId}) {
         const sim::CaptureDevices::Category* found = machine.Capture().FindCategory(category);
         if (found == nullptr) {
             continue;

@@ -42,9 +42,7 @@ public:
             "reset", "start the state afresh from the machine description (schemes are lost)");
         reset->callback([this, &action] {
             reset_ = true;
-            action = [this] {
-                std::cout << "state in " << state_->Path() << " started afresh\n";
-            };
+            action = [this] { std::cout << "state in " << state_->Path() << " started afresh\n"; };
         });
 
         CLI::App* registry = app.add_subcommand("registry", "the whole registry (host only)");

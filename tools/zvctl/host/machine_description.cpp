@@ -117,8 +117,7 @@ public:
         return value->get<std::string>();
     }
 
-    bool Flag(const json& object, const char* name, const std::string& where,
-              bool fallback) const {
+    bool Flag(const json& object, const char* name, const std::string& where, bool fallback) const {
         const json* value = Field(object, name);
         if (value == nullptr) {
             return fallback;
@@ -147,10 +146,12 @@ sim::DisplayMode ReadMode(const Reader& reader, const json& object, const std::s
                           const sim::DisplayMode& fallback) {
     reader.Fields(object, where, {"width", "height", "depth", "refresh", "interlaced"});
     sim::DisplayMode mode;
-    mode.width = static_cast<uint32_t>(reader.Number(object, "width", where, 1, 65535, fallback.width));
+    mode.width =
+        static_cast<uint32_t>(reader.Number(object, "width", where, 1, 65535, fallback.width));
     mode.height =
         static_cast<uint32_t>(reader.Number(object, "height", where, 1, 65535, fallback.height));
-    mode.depth = static_cast<uint32_t>(reader.Number(object, "depth", where, 1, 64, fallback.depth));
+    mode.depth =
+        static_cast<uint32_t>(reader.Number(object, "depth", where, 1, 64, fallback.depth));
     mode.refresh =
         static_cast<int32_t>(reader.Number(object, "refresh", where, 0, 1000, fallback.refresh));
     mode.interlaced = reader.Flag(object, "interlaced", where, fallback.interlaced);
@@ -228,22 +229,25 @@ void ReadPlatform(const Reader& reader, const json& object, sim::MachineBuilder&
         const int64_t code = reader.Number(object, "class", where, 0, 9999, 2002);
         static const std::set<int64_t> known = {0, 1000, 1001, 1002, 2000, 2001, 2002, 2003};
         if (known.count(code) == 0) {
-            reader.Fail(Reader::Join(where, "class"), "unknown platform class " +
-                                                          std::to_string(code));
+            reader.Fail(Reader::Join(where, "class"),
+                        "unknown platform class " + std::to_string(code));
         }
         builder.PlatformClass(static_cast<int>(code));
         return;
     }
     const std::string line = reader.Text(object, "line", where, "nt");
     if (line == "nt") {
-        builder.WindowsNt(static_cast<uint32_t>(reader.Number(object, "major", where, 3, 99, 5)),
-                          static_cast<uint32_t>(reader.Number(object, "minor", where, 0, 99, 0)),
-                          static_cast<uint32_t>(reader.Number(object, "build", where, 0, 65535, 2195)));
+        builder.WindowsNt(
+            static_cast<uint32_t>(reader.Number(object, "major", where, 3, 99, 5)),
+            static_cast<uint32_t>(reader.Number(object, "minor", where, 0, 99, 0)),
+            static_cast<uint32_t>(reader.Number(object, "build", where, 0, 65535, 2195)));
     } else if (line == "9x") {
-        builder.Windows9x(static_cast<uint32_t>(reader.Number(object, "minor", where, 0, 99, 10)),
-                          static_cast<uint32_t>(reader.Number(object, "build", where, 0, 65535, 1998)));
+        builder.Windows9x(
+            static_cast<uint32_t>(reader.Number(object, "minor", where, 0, 99, 10)),
+            static_cast<uint32_t>(reader.Number(object, "build", where, 0, 65535, 1998)));
     } else {
-        reader.Fail(Reader::Join(where, "line"), "unknown platform line \"" + line + "\" (nt or 9x)");
+        reader.Fail(Reader::Join(where, "line"),
+                    "unknown platform line \"" + line + "\" (nt or 9x)");
     }
 }
 
@@ -329,7 +333,8 @@ void Check(const Reader& reader, const json& description, sim::MachineBuilder* b
     for (size_t i = 0; i < crossbars.size(); ++i) {
         const std::string where = Reader::Index("", "crossbarDevices", i);
         reader.Fields(crossbars[i], where, {"name"});
-        build.CrossbarDevice(sim::CaptureFilter::Crossbar(reader.Text(crossbars[i], "name", where, "")));
+        build.CrossbarDevice(
+            sim::CaptureFilter::Crossbar(reader.Text(crossbars[i], "name", where, "")));
     }
     if (!reader.Flag(description, "directShow", "", true)) {
         build.NoDirectShow();
@@ -380,9 +385,10 @@ void Check(const Reader& reader, const json& description, sim::MachineBuilder* b
         for (size_t i = 0; i < icons.size(); ++i) {
             const std::string where = Reader::Index("desktop", "icons", i);
             reader.Fields(icons[i], where, {"label", "x", "y"});
-            build.DesktopIcon(reader.Text(icons[i], "label", where, ""),
-                              static_cast<int32_t>(reader.Number(icons[i], "x", where, kI32Low, kI32High, 0)),
-                              static_cast<int32_t>(reader.Number(icons[i], "y", where, kI32Low, kI32High, 0)));
+            build.DesktopIcon(
+                reader.Text(icons[i], "label", where, ""),
+                static_cast<int32_t>(reader.Number(icons[i], "x", where, kI32Low, kI32High, 0)),
+                static_cast<int32_t>(reader.Number(icons[i], "y", where, kI32Low, kI32High, 0)));
         }
         build.AutoArrange(reader.Flag(*desktop, "autoArrange", "desktop", false));
     }

@@ -20,7 +20,8 @@ public:
     // field when it cannot be read or does not describe a machine.
     static MachineDescription FromFile(const std::string& path);
     // Checks a description already parsed; `source` names it in messages.
-    static MachineDescription FromJson(const nlohmann::json& description, const std::string& source);
+    static MachineDescription FromJson(const nlohmann::json& description,
+                                       const std::string& source);
 
     const nlohmann::json& Json() const { return json_; }
     // Lays the machine out on the builder.

@@ -140,8 +140,7 @@ std::string StateFolder::NewGeneration() {
     return generation;
 }
 
-void StateFolder::Commit(const std::string& generation, const json& machine,
-                         const json& hardware) {
+void StateFolder::Commit(const std::string& generation, const json& machine, const json& hardware) {
     WriteJson(generation + "/" + kMachineFile, machine);
     WriteJson(generation + "/" + kHardwareFile, hardware);
     Sync(generation, true);
