@@ -110,6 +110,8 @@ TEST_F(ZvctlDevicesTest, BadInputChangesNothing) {
         {"modes", "--depth", "8bit"},
         {"modes", "--depth", "0"},
         {"modes", "--size", "big"},
+        {"set", "monitor", "depth", "16", "--store-in", "\\Software\\X"},
+        {"set", "monitor", "depth", "16", "--store-in", ""},
     };
     const auto before = zvctl_.StateSnapshot();
     for (const std::vector<std::string>& arguments : cases) {
@@ -118,6 +120,19 @@ TEST_F(ZvctlDevicesTest, BadInputChangesNothing) {
         EXPECT_TRUE(result.OneLineError()) << result;
     }
     EXPECT_EQ(zvctl_.StateSnapshot(), before);
+}
+
+TEST_F(ZvctlDevicesTest, StoringADeviceNeverOverwritesAnotherObject) {
+    ASSERT_EQ(zvctl_.Run({"save", "Work"}).code, 0);
+    const auto before = zvctl_.StateSnapshot();
+    ZvctlResult result = zvctl_.Run(
+        {"set", "monitor", "depth", "8", "--store-in", "Software\\Zorvane\\ZVAPI\\Schemes\\Work"});
+    EXPECT_EQ(result.code, 2) << result;
+    EXPECT_TRUE(result.OneLineError()) << result;
+    EXPECT_EQ(zvctl_.StateSnapshot(), before);
+    // The same kind again is an update of what is stored there.
+    ASSERT_EQ(zvctl_.Run({"set", "monitor", "depth", "8", "--store-in", "Software\\M"}).code, 0);
+    EXPECT_EQ(zvctl_.Run({"set", "monitor", "depth", "32", "--store-in", "Software\\M"}).code, 0);
 }
 
 TEST_F(ZvctlDevicesTest, PictureMovesAndResizesByTheDevicesSteps) {

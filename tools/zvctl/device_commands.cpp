@@ -25,6 +25,9 @@ struct DeviceOptions {
     std::string value;
     std::string storeIn;
     std::string scheme;
+    // Given on the command line, even as an empty text.
+    CLI::Option* storeInOption = nullptr;
+    CLI::Option* schemeOption = nullptr;
     bool fine = false;
     bool json = false;
 };
@@ -45,11 +48,36 @@ void StoreOnly(Device& device, const Setting& setting, const DeviceOptions& opti
     }
 }
 
+// A key of the caller's that may take the device: a path below HKEY_CURRENT_USER that holds
+// nothing yet or a device of the same kind, never another object (a scheme, a card) that the
+// device's values would overwrite.
+void CheckStoreKey(const std::string& path, DeviceKind kind) {
+    if (path.empty() || path.front() == '\\' || path.back() == '\\' ||
+        path.find("\\\\") != std::string::npos) {
+        throw CommandError::BadInput("--store-in: \"" + path + "\" is not a key path");
+    }
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    char text[64] = {};
+    DWORD type = 0, size = sizeof text - 1;
+    const bool named = RegQueryValueExA(key, "CLSID", nullptr, &type,
+                                        reinterpret_cast<LPBYTE>(text), &size) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    if (named && _stricmp(text, HexText::Guid(DeviceSettings::ClassId(kind)).c_str()) != 0) {
+        throw CommandError::BadInput("--store-in: HKEY_CURRENT_USER\\" + path +
+                                     " holds another kind of object");
+    }
+}
+
 void SetValue(const DeviceOptions& options) {
-    if (!options.scheme.empty() && !options.storeIn.empty()) {
+    const bool inScheme = options.schemeOption->count() > 0;
+    const bool inKey = options.storeInOption->count() > 0;
+    if (inScheme && inKey) {
         throw CommandError::BadInput("--scheme and --store-in name two places; give one");
     }
-    if (!options.scheme.empty()) {
+    if (inScheme) {
         // Stored in the scheme's own device key: the rest of the scheme, its desktop layout
         // included, stays as it was.
         Held<ISchemeNode> scheme = SchemeStore::Stored(options.scheme);
@@ -73,7 +101,7 @@ void SetValue(const DeviceOptions& options) {
     std::vector<Device> devices = DeviceSet::Present();
     Device& device = DeviceSet::Pick(devices, options.device, options.card);
     const Setting& setting = DeviceSettings::Find(device.kind, options.setting);
-    if (options.storeIn.empty()) {
+    if (!inKey) {
         HRESULT result = setting.set(device.specific.Get(), options.value, TRUE);
         if (result != S_OK) {
             throw CommandError::Failed("the " + options.device + " refused " + options.setting +
@@ -85,7 +113,8 @@ void SetValue(const DeviceOptions& options) {
     }
     // Stored only, in a key of the caller's: a device already stored there is read first, so
     // the values it holds stay.
-    std::string path = options.storeIn;
+    const std::string path = options.storeIn;
+    CheckStoreKey(path, device.kind);
     device.persist->Load(path.c_str(), HKEY_CURRENT_USER);
     StoreOnly(device, setting, options);
     if (device.persist->Save(path.c_str(), HKEY_CURRENT_USER) != S_OK) {
@@ -206,9 +235,11 @@ void AddDeviceCommands(CLI::App& app, PlatformSession::Action& action) {
         ->required();
     set->add_option("value", options->value, "a number, a size WIDTHxHEIGHT or a code name")
         ->required();
-    set->add_option("--scheme", options->scheme, "only store the value, in this stored scheme");
-    set->add_option("--store-in", options->storeIn,
-                    "only store the value, as a device stored in this key below HKEY_CURRENT_USER");
+    options->schemeOption =
+        set->add_option("--scheme", options->scheme, "only store the value, in this stored scheme");
+    options->storeInOption = set->add_option(
+        "--store-in", options->storeIn,
+        "only store the value, as a device stored in this key below HKEY_CURRENT_USER");
     set->callback([options, &action] { action = [options] { SetValue(*options); }; });
 
     CLI::App* move = app.add_subcommand("move", "move a device's picture one step");

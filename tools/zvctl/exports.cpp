@@ -3,10 +3,6 @@
 #include "tools/zvctl/command_error.h"
 #include "tools/zvctl/export_lookup.h"
 
-bool Exports::Has(const char* name) {
-    return LookUpExport(name) != nullptr;
-}
-
 void* Exports::Find(const char* name) {
     void* function = LookUpExport(name);
     if (function == nullptr) {

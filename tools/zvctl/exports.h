@@ -11,7 +11,6 @@ public:
     using NoArguments = HRESULT(WINAPI*)();
     using GetResourceVersion = LPSTR(WINAPI*)(LPSTR, DWORD);
     using DisplayNameFromClassId = HRESULT(WINAPI*)(CLSID, LPSTR, DWORD);
-    using EnumSchemes = HRESULT(WINAPI*)(ISchemeNode**, DWORD_PTR*);
     using GetSystemScheme = HRESULT(WINAPI*)(ISchemeNode**);
     using PersistObjectFromPath = HRESULT(WINAPI*)(LPCSTR, IDisplayPersist**, CLSID*);
     using ApplyZvsFile = HRESULT(WINAPI*)(LPCSTR);
@@ -20,8 +19,6 @@ public:
     template <class Function> static Function Get(const char* name) {
         return reinterpret_cast<Function>(Find(name));
     }
-    // Whether the library has the export.
-    static bool Has(const char* name);
 
     // A new object of a creatable class, asked for one of its interfaces; a CommandError when
     // the library does not make it.
