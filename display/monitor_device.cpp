@@ -113,11 +113,14 @@ HRESULT CMonitorDevice::DeviceReserved(DWORD, DWORD) {
     return E_NOTIMPL;
 }
 
-// Steps 1 to 4 answer S_OK whatever the driver did, so the result is the gamma write's.
+// Sends the held settings: mode, rate, the held picture position and size, then the held gamma.
+// The geometry step moves the picture to the held geometry; reading the driver's geometry and
+// gamma into the object here instead would lose the values a scheme holds. Steps 1 to 4 answer
+// S_OK whatever the driver did, so the result is the gamma write's.
 HRESULT CMonitorDevice::Apply(DWORD) {
     if (SetColourDepth(colourDepth_, TRUE) != S_OK ||
         SetResolution(resolutionX_, resolutionY_, TRUE) != S_OK ||
-        SetRefreshRate(refreshRate_, TRUE) != S_OK || StoreGeometry() != S_OK ||
+        SetRefreshRate(refreshRate_, TRUE) != S_OK || ApplyGeometry(FALSE) != S_OK ||
         SetGamma(gamma_, TRUE) != S_OK) {
         return E_UNEXPECTED;
     }

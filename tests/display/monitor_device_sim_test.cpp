@@ -217,6 +217,44 @@ TEST_F(MonitorDeviceSimTest, ApplySetsModeRateGeometryAndGamma) {
     monitor->Release();
 }
 
+TEST_F(MonitorDeviceSimTest, ApplyPutsBackTheHeldGeometryAndGamma) {
+    sim::MachineBuilder().PlatformClass(2001).FamilyDisplay().Install();
+    CMonitorDevice* held = MakeRead();
+    const DWORD x = Saved(held, "ScreenPosX");
+    const DWORD width = Saved(held, "ScreenSizeX");
+    const DWORD gamma = Saved(held, "Gamma");
+    // Another object changes the hardware: the picture moves and grows, gamma goes to an end of
+    // its range.
+    CMonitorDevice* other = MakeRead();
+    EXPECT_EQ(other->MoveRight(FALSE), S_OK);
+    EXPECT_EQ(other->GrowWidth(FALSE), S_OK);
+    LONG changedGamma = 0;
+    DWORD index = 0;
+    ASSERT_EQ(other->GetGammaRange(&changedGamma, &index), S_OK);
+    if (static_cast<DWORD>(changedGamma) == gamma) {
+        index = 1;
+        ASSERT_EQ(other->GetGammaRange(&changedGamma, &index), S_OK);
+    }
+    ASSERT_NE(static_cast<DWORD>(changedGamma), gamma);
+    EXPECT_EQ(other->SetGamma(changedGamma, TRUE), S_OK);
+    CMonitorDevice* changed = MakeRead();
+    EXPECT_NE(Saved(changed, "ScreenPosX"), x);
+    EXPECT_NE(Saved(changed, "ScreenSizeX"), width);
+    EXPECT_EQ(Saved(changed, "Gamma"), static_cast<DWORD>(changedGamma));
+
+    EXPECT_EQ(Persist(held)->Apply(0), S_OK);
+    // The held values are unchanged and are what the hardware shows now.
+    EXPECT_EQ(Saved(held, "ScreenPosX"), x);
+    EXPECT_EQ(Saved(held, "Gamma"), gamma);
+    CMonitorDevice* restored = MakeRead();
+    EXPECT_EQ(Saved(restored, "ScreenPosX"), x);
+    EXPECT_EQ(Saved(restored, "ScreenSizeX"), width);
+    EXPECT_EQ(Saved(restored, "Gamma"), gamma);
+    for (CMonitorDevice* monitor : {held, other, changed, restored}) {
+        monitor->Release();
+    }
+}
+
 TEST_F(MonitorDeviceSimTest, ColourDepthsComeFromModesOrDirectDrawModesBySize) {
     sim::DisplayLayout layout;
     layout.modes = {{320, 200, 8, 60, false},
