@@ -35,7 +35,7 @@ constexpr size_t kRegistryMachinePrefixLength = sizeof kRegistryMachinePrefix - 
 
 IUnknown* MakeChild(REFCLSID classId) {
     const DeviceKind* kind = FindDeviceKind(classId);
-    return kind != nullptr && kind->make != nullptr ? kind->make() : nullptr;
+    return kind != nullptr ? kind->make() : nullptr;
 }
 
 bool IsAnyOf(REFIID id, std::initializer_list<const IID*> ids) {
@@ -272,7 +272,7 @@ HRESULT CCard::ReadHardware(DWORD flags) {
         return E_UNEXPECTED;
     }
     for (const DeviceKind& kind : DeviceKinds()) {
-        if ((flags != 0 && (flags & kind.selectFlags) == 0) || kind.makeFor == nullptr) {
+        if (flags != 0 && (flags & kind.selectFlags) == 0) {
             continue;
         }
         IUnknown* made = kind.makeFor(displayNumber_);
