@@ -32,7 +32,7 @@ IUnknown* NewStoredObject(REFCLSID classId) {
         return New<CCard>();
     }
     const DeviceKind* kind = FindDeviceKind(classId);
-    if (kind == nullptr || kind->make == nullptr || IsEqualCLSID(classId, CLSID_FlatPanelDevice)) {
+    if (kind == nullptr || IsEqualCLSID(classId, CLSID_FlatPanelDevice)) {
         return nullptr;
     }
     return kind->make();

@@ -8,6 +8,7 @@
 #include "sim/display_driver.h"
 #include "sim/display_set.h"
 #include "sim/machine_builder.h"
+#include "sim/registry_store.h"
 #include "tests/schemes/scheme_support.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/system_test.h"
@@ -257,6 +258,21 @@ TEST_F(SchemeCardsSimTest, ASaveOfFewerCardsOrDevicesLeavesNoPhantomsBehind) {
     ASSERT_EQ(loaded->SetName("Home"), S_OK);
     ASSERT_EQ(PersistOf(loaded)->Load(nullptr, nullptr), S_OK);
     EXPECT_EQ(Cards(loaded.Get()), (CardList{kMonitor}));
+}
+
+TEST_F(SchemeCardsSimTest, SaveAnswersSuccessWhenNothingCanBeWritten) {
+    sim::Machine& machine = sim::MachineBuilder()
+                                .PlatformClass(2001)
+                                .FamilyDisplay()
+                                .Key("HKEY_CURRENT_USER\\" + kSchemes)
+                                .Install();
+    machine.Registry().SetReadOnly("HKEY_CURRENT_USER\\" + kSchemes, true);
+    ComRef<ISchemeNode> scheme = SystemScheme();
+    ASSERT_EQ(Cards(scheme.Get()).size(), 1u);
+    ASSERT_EQ(scheme->SetName("Home"), S_OK);
+    EXPECT_EQ(PersistOf(scheme)->Save(nullptr, nullptr), S_OK);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kSchemes + "\\Home"));
+    EXPECT_EQ(PathOf(PersistOf(scheme).Get()), kSchemes + "\\Home");
 }
 
 TEST_F(SchemeCardsSimTest, AStoredSchemeWithALongNameIsEnumeratedWithItsCards) {
