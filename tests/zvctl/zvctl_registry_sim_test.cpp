@@ -41,6 +41,19 @@ TEST(ZvctlRegistryTest, BadFilesChangeNothing) {
     EXPECT_EQ(unwritable.code, 1) << unwritable;
 }
 
+TEST(ZvctlRegistryTest, HostCommandsHaveHelp) {
+    ZvctlRunner zvctl;
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"registry", "--help"}, {"registry", "export", "--help"},
+          {"registry", "import", "--help"}, {"machine", "show", "--help"},
+          {"machine", "reset", "--help"}}) {
+        ZvctlResult result = zvctl.Run(command);
+        EXPECT_EQ(result.code, 0) << result;
+        EXPECT_NE(result.out.find("Usage:"), std::string::npos) << result;
+    }
+    EXPECT_TRUE(zvctl.StateSnapshot().empty());
+}
+
 TEST(ZvctlRegistryTest, RegisterAndUnregisterTheModule) {
     ZvctlRunner zvctl;
     const std::string key =
