@@ -113,13 +113,7 @@ TEST_F(ZvctlDevicesTest, BadInputChangesNothing) {
         {"set", "monitor", "depth", "16", "--store-in", "\\Software\\X"},
         {"set", "monitor", "depth", "16", "--store-in", ""},
     };
-    const auto before = zvctl_.StateSnapshot();
-    for (const std::vector<std::string>& arguments : cases) {
-        ZvctlResult result = zvctl_.Run(arguments);
-        EXPECT_EQ(result.code, 2) << result;
-        EXPECT_TRUE(result.OneLineError()) << result;
-    }
-    EXPECT_EQ(zvctl_.StateSnapshot(), before);
+    zvctl_.ExpectBadInput(cases);
 }
 
 TEST_F(ZvctlDevicesTest, StoringADeviceNeverOverwritesAnotherObject) {

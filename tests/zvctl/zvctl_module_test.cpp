@@ -92,11 +92,7 @@ TEST(ZvctlModuleTest, BadUsageIsOneLineAndExitCodeTwo) {
         {"frobnicate"}, {"version", "--bogus"},   {"set", "monitor", "depth"},
         {"get"},        {"modes", "--card", "0"}, {"modes", "--card", "one"},
     };
-    for (const std::vector<std::string>& arguments : cases) {
-        ZvctlResult result = zvctl.Run(arguments);
-        EXPECT_EQ(result.code, 2) << result;
-        EXPECT_TRUE(result.OneLineError()) << result;
-    }
+    zvctl.ExpectBadInput(cases);
 }
 
 } // namespace

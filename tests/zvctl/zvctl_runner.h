@@ -88,6 +88,18 @@ public:
         workingDir_ = folder;
     }
 
+    // Each command is refused as bad input (exit code 2, one line on stderr) and the state folder
+    // is as it was before them.
+    void ExpectBadInput(const std::vector<std::vector<std::string>>& commands) const {
+        const auto before = StateSnapshot();
+        for (const std::vector<std::string>& arguments : commands) {
+            ZvctlResult result = Run(arguments);
+            EXPECT_EQ(result.code, 2) << result;
+            EXPECT_TRUE(result.OneLineError()) << result;
+        }
+        EXPECT_EQ(StateSnapshot(), before);
+    }
+
     // Everything the state folder holds, file by file, so that a test can tell it unchanged.
     std::map<std::string, std::string> StateSnapshot() const {
         std::map<std::string, std::string> files;

@@ -179,13 +179,7 @@ TEST_F(ZvctlSchemesTest, BadInputChangesNothing) {
         {"import", notScheme},
         {"import", outside, "--as", "Too long a name for it"},
     };
-    const auto before = zvctl_.StateSnapshot();
-    for (const std::vector<std::string>& arguments : cases) {
-        ZvctlResult result = zvctl_.Run(arguments);
-        EXPECT_EQ(result.code, 2) << result;
-        EXPECT_TRUE(result.OneLineError()) << result;
-    }
-    EXPECT_EQ(zvctl_.StateSnapshot(), before);
+    zvctl_.ExpectBadInput(cases);
 }
 
 } // namespace
