@@ -63,3 +63,6 @@ if(TZR_FUZZ)
     set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 300)
   endforeach()
 endif()
+
+# zvctl, the command-line client, on the simulated machine.
+add_subdirectory(tools/zvctl)

@@ -50,6 +50,19 @@ foreach(dir IN LISTS test_dirs)
   add_executable(${name}_tests ${sources})
   target_compile_options(${name}_tests PRIVATE ${TZR_WARNINGS})
   target_link_libraries(${name}_tests PRIVATE tzrtest_support GTest::gtest_main)
+  if(name STREQUAL "zvctl")
+    # zvctl's tests run the built program (tools/zvctl/CMakeLists.txt names it and its groups);
+    # each group of cases is a ctest test of its own.
+    target_compile_definitions(zvctl_tests PRIVATE "ZVCTL_PROGRAM=\"${ZVCTL_PROGRAM}\""
+                                                   "ZVCTL_DOCS=\"${CMAKE_SOURCE_DIR}/docs\"")
+    target_include_directories(zvctl_tests SYSTEM PRIVATE ${ZVCTL_HEADERS})
+    add_dependencies(zvctl_tests zvctl)
+    foreach(group IN LISTS ZVCTL_TEST_GROUPS)
+      add_test(NAME zvctl_${group} COMMAND zvctl_tests --gtest_filter=Zvctl${group}*)
+      tzr_test_properties(zvctl_${group})
+    endforeach()
+    continue()
+  endif()
   add_test(NAME ${name} COMMAND ${name}_tests)
   tzr_test_properties(${name})
 endforeach()
@@ -108,6 +121,15 @@ if(WIN32)
            WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
   tzr_test_properties(desktop_headless)
 
+  # The scheme exports and the scheme's slots through the loaded module, on Wine's display,
+  # which has no family driver.
+  add_test(NAME scheme_exports
+           COMMAND scheme_client $<TARGET_FILE_NAME:tzrapi>
+                   "Software\\tzrapi-tests\\scheme-client"
+                   "C:\\windows\\temp\\tzrapi-scheme-client"
+           WORKING_DIRECTORY $<TARGET_FILE_DIR:tzrapi>)
+  tzr_test_properties(scheme_exports)
+
   # The desktop icon layout through the stand-in shell in a process of its own, on Xvfb.
   add_test(NAME desktop_shell
            COMMAND ${TZR_WIN32_TESTS}/desktop-shell.sh ${TZR_WINE} $<TARGET_FILE:tzrapi>
@@ -123,4 +145,13 @@ if(WIN32)
                    $<TARGET_FILE:registration_client>)
   tzr_test_properties(registration)
   set_tests_properties(registration PROPERTIES RUN_SERIAL TRUE)
+
+  # The card enumeration on the 9x line and on NT 5.0, by the platform version the prefix gives
+  # the client. It lays out keys below HKEY_LOCAL_MACHINE and HKEY_DYN_DATA and installs the PCI
+  # helper's service for a moment, which other tests check is absent, so it runs alone.
+  add_test(NAME card_enumeration
+           COMMAND ${TZR_WIN32_TESTS}/card-enum.sh ${TZR_WINE} $<TARGET_FILE:tzrapi>
+                   $<TARGET_FILE:card_enum_client>)
+  tzr_test_properties(card_enumeration)
+  set_tests_properties(card_enumeration PROPERTIES RUN_SERIAL TRUE)
 endif()

@@ -58,3 +58,6 @@ set(TZR_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 set(TZR_TEST_ENVIRONMENT "WINEPREFIX=${TZR_WINEPREFIX}" "WINEARCH=win32" "WINEDEBUG=-all"
                          "WINEDLLOVERRIDES=mscoree,mshtml=")
 set(TZR_TEST_FIXTURES wine)
+
+# zvctl, the command-line client, loading tzrapi.dll.
+add_subdirectory(tools/zvctl)

@@ -38,6 +38,41 @@ WORD WINAPI ZVGetCMConfigInfo(DWORD value, LPVOID config);
    empty one, is refused. Returns 0. */
 LONG WINAPI ZVSerializeDesktopIcons(LPCSTR keyPath, DWORD save);
 
+/* The schemes of the current user. A walk starts with the cursor at 0 and yields, one per call,
+   the "System Scheme" built from the hardware and then each stored scheme below
+   HKEY_CURRENT_USER\Software\Zorvane\ZVAPI\Schemes, loaded, each with one reference for the
+   caller; after the last it returns E_UNEXPECTED. A null scheme pointer is the close call of a
+   walk left before its end. */
+struct ISchemeNode;
+struct IDisplayPersist;
+HRESULT WINAPI ZVEnumSchemes(struct ISchemeNode** scheme, ULONG_PTR* cursor);
+/* The "System Scheme" alone; ZVGetSystemDeviceScheme passes the device-selection flags to each
+   card's ReadHardware. */
+HRESULT WINAPI ZVGetSystemScheme(struct ISchemeNode** scheme);
+HRESULT WINAPI ZVGetSystemDeviceScheme(struct ISchemeNode** scheme, DWORD flags);
+/* Makes the object of the class named by the "CLSID" value of HKEY_CURRENT_USER\keyPath and
+   loads it from there (scheme, card, monitor, TV out, video in). The class id read goes to
+   classId (which may be null) also when the class is not among them; neither out pointer is
+   written when the key or its class id cannot be read. */
+HRESULT WINAPI ZVGeneratePersistObjectFromPath(LPCSTR keyPath, struct IDisplayPersist** object,
+                                               CLSID* classId);
+/* Applies the stored object that "KEY" in section "LOCATION" of the profile file names; the
+   file name is taken as it stands. The result of the object's Apply, or E_UNEXPECTED. */
+HRESULT WINAPI ZVApplyZvsFile(LPCSTR fileName);
+
+/* Result codes of ZVEnumerateCard. */
+#define ZV_ENUM_CREATE_FAILED 0   /* 9x line: a card key could not be created */
+#define ZV_ENUM_DONE 1            /* the dynamic card list holds one key per present card */
+#define ZV_ENUM_NO_PRESENT_CARD 2 /* 9x line: no present device matches the card list */
+#define ZV_ENUM_NO_CARD_LIST 3    /* the card list is missing or has no usable entry */
+#define ZV_ENUM_OUT_OF_MEMORY 4   /* no memory for the records */
+/* Rebuilds the dynamic card list "DynCardEnum" below the enumeration key from the card list
+   "CardList" and the cards present in the machine. */
+WORD WINAPI ZVEnumerateCard(void);
+/* Writes the enumeration key, below HKEY_LOCAL_MACHINE, that holds both card lists; the buffer
+   takes MAX_PATH bytes. */
+void WINAPI ZVFetchEnumerateKey(LPSTR buffer);
+
 #ifdef __cplusplus
 }
 #endif

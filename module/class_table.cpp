@@ -3,6 +3,7 @@
 #include "card/card.h"
 #include "display/monitor_device.h"
 #include "include/zvids.h"
+#include "schemes/scheme.h"
 #include "tvvideo/tv_out_device.h"
 #include "tvvideo/video_in_device.h"
 
@@ -15,7 +16,7 @@ const ClassEntry kCreatableClasses[] = {
     {&CLSID_TvOutDevice, "Zorvane API (TV Device)", "TV Out", &CreateObject<CTvOutDevice>},
     {&CLSID_VideoInDevice, "Zorvane API (Video Device)", "Video In", &CreateObject<CVideoInDevice>},
     {&CLSID_Card, "Zorvane API (Falstone Card)", "TZR", &CreateObject<CCard>},
-    {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", nullptr},
+    {&CLSID_Scheme, "Zorvane API (Scheme)", "Scheme", &CreateObject<CScheme>},
 };
 
 } // namespace

@@ -215,7 +215,15 @@ MachineBuilder& MachineBuilder::ConfigManagerEntry(const ConfigManagerDevice& de
     String(entry, "HardWareKey", device.hardwareKey);
     const std::string hardware = "HKEY_LOCAL_MACHINE\\Enum\\" + device.hardwareKey;
     String(hardware, "Class", device.deviceClass);
-    String(hardware, "Driver", device.driver);
+    if (device.driverValue) {
+        String(hardware, "Driver", device.driver);
+    }
+    if (device.deviceMfg) {
+        String(hardware, "Mfg", *device.deviceMfg);
+    }
+    if (device.deviceDesc) {
+        String(hardware, "DeviceDesc", *device.deviceDesc);
+    }
     if (device.defaultKey) {
         const std::string defaults =
             "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\" + device.driver +
@@ -269,6 +277,42 @@ void MachineBuilder::LayOutCardVxd(int display, const std::string& name) {
 
 MachineBuilder& MachineBuilder::CardVxd(int display, const std::string& name) {
     cardVxds_.emplace_back(display, name);
+    return *this;
+}
+
+std::string MachineBuilder::CardListPath(const std::string& root) const {
+    std::string base = root;
+    if (base.empty()) {
+        const PlatformVersion& version = machine_->Version();
+        if (version.platformId == kPlatformNt && version.major >= 5 && version.minor != 0) {
+            throw std::invalid_argument("the card list of NT " + std::to_string(version.major) +
+                                        "." + std::to_string(version.minor) +
+                                        " lies below the driver's own key: give the root");
+        }
+        base = version.platformId == kPlatformNt && version.major >= 4
+                   ? "System\\CurrentControlSet\\Services\\lumora"
+                   : "Software\\Lumora";
+    }
+    return "HKEY_LOCAL_MACHINE\\" + base + "\\CardEnum\\CardList";
+}
+
+MachineBuilder& MachineBuilder::CardList(const std::string& root) {
+    return Key(CardListPath(root));
+}
+
+MachineBuilder& MachineBuilder::CardListEntry(const SupportedCard& card, const std::string& root) {
+    const std::string entry = CardListPath(root) + "\\" + card.name;
+    Key(entry);
+    const std::pair<const char*, const std::optional<std::string>*> values[] = {
+        {"VendorID", &card.vendorId},
+        {"DeviceID", &card.deviceId},
+        {"Mfg", &card.mfg},
+        {"DeviceDesc", &card.deviceDesc}};
+    for (const auto& [name, text] : values) {
+        if (*text) {
+            String(entry, name, **text);
+        }
+    }
     return *this;
 }
 

@@ -23,6 +23,20 @@ struct ConfigManagerDevice {
     bool defaultKey = true;
     std::optional<std::string> mfg = "Zorvane";
     std::optional<std::string> cardvdd = "ZVMINI.VXD";
+    // The device-tree key's own "Mfg" and "DeviceDesc" where given, and whether it has "Driver".
+    std::optional<std::string> deviceMfg;
+    std::optional<std::string> deviceDesc;
+    bool driverValue = true;
+};
+
+// One card of the driver's card list (see MachineBuilder::CardListEntry); an id left out is
+// missing from the entry.
+struct SupportedCard {
+    std::string name = "Alpha";
+    std::optional<std::string> vendorId = "1A5E";
+    std::optional<std::string> deviceId = "0107";
+    std::optional<std::string> mfg;
+    std::optional<std::string> deviceDesc;
 };
 
 class MachineBuilder {
@@ -92,8 +106,9 @@ public:
     MachineBuilder& Device(const std::string& name, IoHandler handler);
 
     // The 9x configuration manager's view of one device: HKEY_DYN_DATA\Config Manager\Enum\<entry>
-    // with "Problem" and "HardWareKey"; HKEY_LOCAL_MACHINE\Enum\<hardware key> with "Class" and
-    // "Driver"; and, unless defaultKey is false, the driver's
+    // with "Problem" and "HardWareKey"; HKEY_LOCAL_MACHINE\Enum\<hardware key> with "Class",
+    // "Driver" (unless driverValue is false) and "Mfg" and "DeviceDesc" where given; and, unless
+    // defaultKey is false, the driver's
     // HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\Class\<driver>\Default with "Mfg"
     // and "cardvdd" where given. ConfigManager() alone makes the Enum key without entries.
     MachineBuilder& ConfigManager();
@@ -103,6 +118,14 @@ public:
     // "...\Services\Class"), with "Mfg" "Zorvane" and "cardvdd" the name, and the device "\\.\name"
     // that answers I/O control 2 with display n's driver key path. Laid out at Install.
     MachineBuilder& CardVxd(int display = 1, const std::string& name = "ZVMINI.VXD");
+
+    // The card list below the driver settings root, HKEY_LOCAL_MACHINE\<root>\CardEnum\CardList,
+    // for the platform version laid out so far. The root is
+    // "System\CurrentControlSet\Services\lumora" on NT 4 and NT 5.0 and "Software\Lumora" on the
+    // other platform classes; on the later NT releases it is the driver's own key, given as root.
+    // CardList() makes the list's key without entries.
+    MachineBuilder& CardList(const std::string& root = "");
+    MachineBuilder& CardListEntry(const SupportedCard& card, const std::string& root = "");
 
     // DirectShow: a machine without it, a filter category, filters in the streaming capture
     // and crossbar categories (or any category by name), and a call made to fail
@@ -123,6 +146,7 @@ public:
     Machine& Install();
 
 private:
+    std::string CardListPath(const std::string& root) const;
     void LayOutCardVxd(int display, const std::string& name);
 
     struct EscapeFault {

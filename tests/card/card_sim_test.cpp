@@ -252,8 +252,8 @@ TEST_F(CardSimTest, DriverKeyPathAsTheDriverReportsIt) {
         {2001, "\\Registry\\Machin", "\\Registry\\Machin"},
         {2002, "", "System\\CurrentControlSet\\Services\\lumora\\QUVO"},
         {2001, "", "System\\CurrentControlSet\\Services\\lumora\\QUVO"},
-        // No root can be looked up yet on 2003: a backslash and the folder.
-        {2003, "", "\\QUVO"},
+        // On 2003 the root is the driver's own key, found by its mark (null: that key).
+        {2003, "", nullptr},
         {1002, "", ""},
         {1002, "System\\CurrentControlSet\\Services\\Class\\Display\\0000",
          "System\\CurrentControlSet\\Services\\Class\\Display\\0000"},
@@ -268,7 +268,11 @@ TEST_F(CardSimTest, DriverKeyPathAsTheDriverReportsIt) {
         char path[MAX_PATH];
         std::memset(path, '#', sizeof path);
         EXPECT_EQ(card->GetDriverKeyPath(path, sizeof path), S_OK) << c.keyText;
-        EXPECT_STREQ(path, c.expected) << c.platformClass << " " << c.keyText;
+        const std::string expected =
+            c.expected != nullptr
+                ? c.expected
+                : sim::Machine::Current().Displays().Display(1)->DriverKey() + "\\QUVO";
+        EXPECT_EQ(path, expected) << c.platformClass << " " << c.keyText;
     }
 }
 

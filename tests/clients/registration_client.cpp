@@ -106,6 +106,7 @@ const CLSID* const kServedClasses[] = {
     &CLSID_Card,
     &CLSID_TvOutDevice,
     &CLSID_VideoInDevice,
+    &CLSID_Scheme,
 };
 
 bool Served(const CreatableClass& cls) {

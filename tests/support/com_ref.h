@@ -10,6 +10,15 @@ public:
     explicit ComRef(T* held) : held_(held) {}
     ComRef(const ComRef&) = delete;
     ComRef& operator=(const ComRef&) = delete;
+    ComRef(ComRef&& other) noexcept : held_(other.held_) { other.held_ = nullptr; }
+    ComRef& operator=(ComRef&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            held_ = other.held_;
+            other.held_ = nullptr;
+        }
+        return *this;
+    }
     ~ComRef() { Reset(); }
 
     void Reset() {

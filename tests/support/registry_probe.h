@@ -1,5 +1,6 @@
-// Looks at the registry with the platform's calls alone, so that a test's check does not rely on
-// the code it tests. Header-only: the client programs of the win32 build use it too.
+// Looks at the registry, and clears up after a test, with the platform's calls alone, so that a
+// test's check does not rely on the code it tests. Header-only: the client programs of the win32
+// build use it too.
 #pragma once
 
 #include <string>
@@ -105,4 +106,21 @@ inline std::vector<RegistryValue> ReadValues(HKEY root, const std::string& path)
     }
     RegCloseKey(key);
     return values;
+}
+
+// Removes parent\name and everything below it.
+inline void RemoveTree(HKEY parent, const std::string& name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    char child[MAX_PATH + 1];
+    DWORD length = sizeof child;
+    while (RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS) {
+        RemoveTree(key, child);
+        length = sizeof child;
+    }
+    RegCloseKey(key);
+    RegDeleteKeyA(parent, name.c_str());
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/card_vxd_channel.h"
 #include "objects/object_count.h"
+#include "tests/support/registry_probe.h"
 
 #ifndef _WIN32
 #include "sim/capture_devices.h"
@@ -23,24 +24,6 @@ std::string TestName() {
         }
     }
     return name;
-}
-
-// Removes a key and everything below it, with the platform's calls only, so that the fixture
-// does not rely on the code it tests.
-void RemoveTree(HKEY parent, const std::string& name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
-        return;
-    }
-    char child[MAX_PATH + 1];
-    DWORD length = sizeof child;
-    while (RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr) ==
-           ERROR_SUCCESS) {
-        RemoveTree(key, child);
-        length = sizeof child;
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(parent, name.c_str());
 }
 
 std::filesystem::path LocalPath(const std::string& path) {
@@ -88,6 +71,8 @@ void SystemTest::TearDown() {
 std::string SystemTest::WriteScratchFile(const std::string& name,
                                          const std::string& content) const {
     std::string path = scratchDir_ + name;
+    // A test may have installed a machine of its own since SetUp made the folder.
+    std::filesystem::create_directories(LocalPath(scratchDir_));
     std::ofstream out(LocalPath(path), std::ios::binary | std::ios::trunc);
     out << content;
     return path;

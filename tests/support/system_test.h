@@ -21,7 +21,8 @@ protected:
     // A folder that belongs to this test alone, in the platform's path form, with a trailing
     // backslash.
     const std::string& ScratchDir() const { return scratchDir_; }
-    // Writes a file into the scratch folder and returns its full path.
+    // Writes a file into the scratch folder (made again on a machine the test installed) and
+    // returns its full path.
     std::string WriteScratchFile(const std::string& name, const std::string& content) const;
 
 private:

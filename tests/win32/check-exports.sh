@@ -30,6 +30,13 @@ ZVGetResourceVersion 8
 ZVDisplayNameFromClassID 24
 ZVGetCMConfigInfo 8
 ZVSerializeDesktopIcons 8
+ZVEnumSchemes 8
+ZVGetSystemScheme 4
+ZVGetSystemDeviceScheme 8
+ZVGeneratePersistObjectFromPath 12
+ZVApplyZvsFile 4
+ZVEnumerateCard 0
+ZVFetchEnumerateKey 4
 "
 
 listed=$(entries "$def" | awk '{ sub(/[=@].*/, "", $1); print $1 }' | sort)

@@ -1,0 +1,91 @@
+// Stored objects made from their keys, and scheme files: a profile file whose "KEY" in section
+// "LOCATION" names the key of a stored object below HKEY_CURRENT_USER. The object is made by
+// the class its key's "CLSID" names, loaded from that key and, for a scheme file, applied.
+// Any key below HKEY_CURRENT_USER may be named: only a scheme, a card or a device a card holds
+// is made from it (never a flat panel, which only its card makes), and loading and applying
+// only read the key.
+#include <new>
+
+#include "card/card.h"
+#include "card/device_kinds.h"
+#include "foundation/com_ptr.h"
+#include "foundation/profile_file.h"
+#include "foundation/reg_key.h"
+#include "include/tzrapi.h"
+#include "schemes/scheme.h"
+
+namespace {
+
+template <class T> IUnknown* New() {
+    T* object = new (std::nothrow) T();
+    return object != nullptr ? object->Unknown() : nullptr;
+}
+
+// A new object (count 0) of a class a stored key may name, as its primary interface: a scheme,
+// a card or one of the devices a card holds, except the flat panel, which only its card makes.
+// Null for any other class, or when none could be made.
+IUnknown* NewStoredObject(REFCLSID classId) {
+    if (IsEqualCLSID(classId, CLSID_Scheme)) {
+        return New<CScheme>();
+    }
+    if (IsEqualCLSID(classId, CLSID_Card)) {
+        return New<CCard>();
+    }
+    const DeviceKind* kind = FindDeviceKind(classId);
+    if (kind == nullptr || IsEqualCLSID(classId, CLSID_FlatPanelDevice)) {
+        return nullptr;
+    }
+    return kind->make();
+}
+
+} // namespace
+
+HRESULT WINAPI ZVGeneratePersistObjectFromPath(LPCSTR keyPath, IDisplayPersist** object,
+                                               CLSID* classId) {
+    if (keyPath == nullptr || object == nullptr) {
+        return E_UNEXPECTED;
+    }
+    CLSID stored;
+    {
+        CRegKey key;
+        if (!key.Open(keyPath, KEY_READ, HKEY_CURRENT_USER, 0) || !key.ReadClassId(&stored)) {
+            return E_UNEXPECTED;
+        }
+    }
+    *object = nullptr;
+    if (classId != nullptr) {
+        *classId = stored;
+    }
+    IUnknown* made = NewStoredObject(stored);
+    if (made == nullptr) {
+        return E_UNEXPECTED;
+    }
+    made->AddRef();
+    CComPtr<IUnknown> held(made);
+    CComPtr<IDisplayPersist> persist = held.Query<IDisplayPersist>(IID_IDisplayPersist);
+    if (!persist || FAILED(persist->Load(keyPath, HKEY_CURRENT_USER))) {
+        return E_UNEXPECTED;
+    }
+    *object = persist.Detach();
+    return S_OK;
+}
+
+HRESULT WINAPI ZVApplyZvsFile(LPCSTR fileName) {
+    CProfileFile file;
+    if (fileName == nullptr || !file.SetFileName("%s", fileName)) {
+        return E_UNEXPECTED;
+    }
+    // One byte more than a key path may have, so that a longer entry is refused rather than
+    // cut to the path of another key.
+    char keyPath[kMaxStoredPath + 2];
+    if (file.ReadString("LOCATION", "KEY", keyPath, sizeof keyPath, "") > kMaxStoredPath) {
+        return E_UNEXPECTED;
+    }
+    IDisplayPersist* object = nullptr;
+    if (FAILED(ZVGeneratePersistObjectFromPath(keyPath, &object, nullptr))) {
+        return E_UNEXPECTED;
+    }
+    HRESULT result = object->Apply(0);
+    object->Release();
+    return result;
+}

@@ -1,0 +1,64 @@
+// The driver settings root of extended platform class 2003: the driver's own key, found through
+// the module's "ZVGetSystemScheme" export by a card that has the driver mark it, and then kept
+// for the process. The cache lives as long as the module, so this is the one test of this suite
+// whose machine has a driver root to find: a test before it that found one would fail it.
+#include <string>
+
+#include "foundation/driver_settings_root.h"
+#include "sim/display_driver.h"
+#include "sim/display_set.h"
+#include "sim/machine_builder.h"
+#include "tests/support/system_test.h"
+
+namespace {
+
+class DriverRootSimTest : public SystemTest {
+protected:
+    static size_t Requests(sim::Machine& machine, int display, uint32_t function) {
+        return machine.Displays().Display(display)->RequestCount(function);
+    }
+    static size_t AllRequests(sim::Machine& machine) {
+        size_t count = 0;
+        for (int display = 1; display <= 3; ++display) {
+            count += machine.Displays().Display(display)->Requests().size();
+        }
+        return count;
+    }
+};
+
+TEST_F(DriverRootSimTest, TheDisplaysAreAskedInOrderUntilOneFindsItsMarkThenTheRootIsKept) {
+    // A failed look-up keeps nothing: the next call searches again.
+    sim::MachineBuilder().PlatformClass(2003).ForeignDisplay().Install();
+    char root[kDriverRootSize] = "old";
+    EXPECT_EQ(GetDriverSettingsRoot(root), 0);
+    EXPECT_STREQ(root, "");
+
+    // "DISPLAY" and "\\.\DISPLAY1" both reach the first display, whose driver refuses to mark
+    // its key; the second display's card finds its mark, and the third is never asked.
+    sim::Machine& machine = sim::MachineBuilder()
+                                .PlatformClass(2003)
+                                .FamilyDisplay()
+                                .FailEscape(1, sim::kEscRegistryWrite)
+                                .FamilyDisplay()
+                                .FamilyDisplay()
+                                .Install();
+    ASSERT_EQ(GetDriverSettingsRoot(root), 1);
+    EXPECT_EQ(root, machine.Displays().Display(2)->DriverKey());
+    EXPECT_EQ(Requests(machine, 1, sim::kEscRegistryWrite), 2u);
+    EXPECT_EQ(Requests(machine, 2, sim::kEscRegistryWrite), 1u);
+    EXPECT_EQ(Requests(machine, 3, sim::kEscRegistryWrite), 0u);
+
+    // Answered from the cache: no scheme is built, so no display hears of it; also on a machine
+    // that would find another root.
+    const size_t before = AllRequests(machine);
+    char again[kDriverRootSize] = {};
+    EXPECT_EQ(GetDriverSettingsRoot(again), 1);
+    EXPECT_STREQ(again, root);
+    EXPECT_EQ(AllRequests(machine), before);
+    sim::Machine& other = sim::MachineBuilder().PlatformClass(2003).FamilyDisplay().Install();
+    EXPECT_EQ(LookUpDriverRoot(again), 1);
+    EXPECT_STREQ(again, root);
+    EXPECT_EQ(other.Displays().Display(1)->Requests().size(), 0u);
+}
+
+} // namespace

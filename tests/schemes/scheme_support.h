@@ -1,0 +1,72 @@
+// What the scheme tests share: a scheme made by its class factory, its persistence interface,
+// and its name and stored path as a client reads them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "include/tzrapi.h"
+#include "include/zvinterfaces.h"
+#include "tests/support/com_ref.h"
+#include "tests/support/registry_probe.h"
+
+// A new scheme from the scheme's class factory, as a client of the module makes one.
+inline ComRef<ISchemeNode> NewScheme() {
+    ComRef<ISchemeNode> scheme;
+    ComRef<IClassFactory> factory;
+    EXPECT_EQ(DllGetClassObject(CLSID_Scheme, IID_IClassFactory, factory.OutVoid()), S_OK);
+    if (factory) {
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IDisplayNode, scheme.OutVoid()), S_OK);
+    }
+    return scheme;
+}
+
+template <class T> ComRef<IDisplayPersist> PersistOf(const ComRef<T>& object) {
+    ComRef<IDisplayPersist> persist;
+    EXPECT_EQ(object->QueryInterface(IID_IDisplayPersist, persist.OutVoid()), S_OK);
+    return persist;
+}
+
+inline std::string NameOf(ISchemeNode* scheme) {
+    char name[20] = {};
+    EXPECT_EQ(scheme->GetName(name, 0), S_OK);
+    return std::string(name, strnlen(name, sizeof name));
+}
+
+inline std::string PathOf(IDisplayPersist* persist) {
+    LPSTR path = nullptr;
+    EXPECT_EQ(persist->GetPath(&path), S_OK);
+    return path != nullptr ? path : "(null)";
+}
+
+// The number of cards EnumChildren walks.
+inline int CardCount(ISchemeNode* scheme) {
+    DWORD cursor = 0;
+    int count = 0;
+    for (;;) {
+        ComRef<IDisplayNode> card;
+        if (scheme->EnumChildren(card.Out(), &cursor) != S_OK) {
+            return count;
+        }
+        ++count;
+    }
+}
+
+// The live state saved as the stored scheme of the name, its cards read with the device flags.
+inline void SaveSystemScheme(const char* name, DWORD flags = 0) {
+    ComRef<ISchemeNode> scheme;
+    ASSERT_EQ(ZVGetSystemDeviceScheme(scheme.Out(), flags), S_OK);
+    ASSERT_EQ(scheme->SetName(name), S_OK);
+    ASSERT_EQ(PersistOf(scheme)->Save(nullptr, nullptr), S_OK);
+}
+
+// The names of the values of HKEY_CURRENT_USER\path: the icon labels of a stored layout.
+inline std::vector<std::string> ValueNames(const std::string& path) {
+    std::vector<std::string> names;
+    for (const RegistryValue& value : ReadValues(HKEY_CURRENT_USER, path)) {
+        names.push_back(value.name);
+    }
+    return names;
+}
