@@ -144,8 +144,12 @@ int Shell(const char* module, const std::string& key, const std::string& victim)
     Check(serialize(key.c_str(), 1) == 0, "save did not return 0");
     Check(Values(key) == layout, "the saved layout is not the shell's");
     Check(!KeyExists(HKEY_CURRENT_USER, key + "\\Stale"), "the old subkey survived the save");
-    Check(SendMessageA(progman, kShellForgeResult, 0, 0) == 0,
-          "the forger did not get its request to the dialog");
+    DWORD forged = static_cast<DWORD>(SendMessageA(progman, kShellForgeResult, 0, 0));
+    char forgedText[96];
+    std::snprintf(forgedText, sizeof forgedText,
+                  "the forger did not get its request to the dialog (exit code 0x%lX)",
+                  static_cast<unsigned long>(forged));
+    Check(forged == 0, forgedText);
     Check(Values(victim) == std::map<std::string, Position>{{"Sentinel", sentinel}},
           "the forged request changed the victim key");
 
@@ -179,12 +183,9 @@ int Forge(const std::string& victim) {
     char buffer[MAX_PATH] = {};
     victim.copy(buffer, sizeof buffer - 1);
     COPYDATASTRUCT request{2, sizeof buffer, buffer};
-    HANDLE sending = CreateEventA(nullptr, TRUE, FALSE, kForgeSendingEvent);
-    SetEvent(sending);
     DWORD_PTR answer = 0;
     LRESULT sent = SendMessageTimeoutA(dialog, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request),
                                        SMTO_NORMAL, 30000, &answer);
-    CloseHandle(sending);
     return sent != 0 ? 0 : 3;
 }
 

@@ -1,6 +1,6 @@
 // What the desktop clients of the win32 tests say to each other: the stand-in shell answers
-// these messages on its "Progman" window, and the forger tells it by a named event that it is
-// about to send.
+// these messages on its "Progman" window, and tells the client by a named event that it is
+// ready.
 #pragma once
 
 #include "platform/win32.h"
@@ -14,4 +14,3 @@ constexpr UINT kShellForgeResult = WM_USER + 105; // the forger's exit code (0: 
 constexpr UINT kShellCount = WM_USER + 106;       // the list view's item count
 
 constexpr char kShellReadyEvent[] = "tzrapi-tests-shell-ready";
-constexpr char kForgeSendingEvent[] = "tzrapi-tests-forge-sending";

@@ -1,9 +1,10 @@
 // A stand-in for the platform's shell: a top-level "Progman" window, its child and a real list
 // view with the icons A, B and C, on the program's main thread, pumping its messages. Besides
 // the shell's own part it answers the messages of tests/clients/desktop_protocol.h, and on
-// request runs a forger (the desktop client in its "forge" role) while the next request's
-// dialog exists: it holds back its pump until the forger is about to send, so the forged
-// request reaches the dialog beside the real one.
+// request runs a forger (the desktop client in its "forge" role) inside the next request: the
+// first list-view message the hidden dialog sends while it handles the real request starts the
+// forger and answers what it sends until it has ended. The real caller is then blocked in its
+// own send with its request armed, so the forged request reaches the dialog at that moment.
 //
 //   stand_in_shell <desktop_client.exe> <victim key>
 #include <cstdio>
@@ -15,6 +16,7 @@
 namespace {
 
 HWND g_listView = nullptr;
+WNDPROC g_listViewProcedure = nullptr;
 bool g_forgeNext = false;
 DWORD g_forgeResult = 0xFFFFFFFF;
 std::string g_forgeCommand;
@@ -48,31 +50,41 @@ LRESULT CALLBACK ProgmanProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     }
 }
 
-// Starts the forger and answers nothing until it is about to send; then answers what is sent
-// (the real request, the forged one, the dialog's closing) until the forger has ended.
+// Starts the forger and answers the messages sent to this thread (the forged request among
+// them) until it has ended; the time-out is only a safety net.
 void RunForger() {
-    HANDLE sending = CreateEventA(nullptr, TRUE, FALSE, kForgeSendingEvent);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     std::string command = g_forgeCommand;
-    if (sending == nullptr || !CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0,
-                                              nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
         g_forgeResult = 0xFFFFFFFE;
         return;
     }
-    HANDLE either[] = {sending, process.hProcess};
-    WaitForMultipleObjects(2, either, FALSE, 30000);
-    Sleep(500); // the forger's message is in the queue by now
     while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 30000, QS_SENDMESSAGE) ==
            WAIT_OBJECT_0 + 1) {
         MSG message;
-        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE); // answers the sent messages
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
     GetExitCodeProcess(process.hProcess, &g_forgeResult);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    CloseHandle(sending);
+}
+
+// Whether the hidden dialog of a request exists on this thread: a list-view message then comes
+// from the dialog handling the real request.
+bool InRequest() {
+    HWND dialog = FindWindowA(nullptr, "ZVAPI IPC");
+    return dialog != nullptr && GetWindowThreadProcessId(dialog, nullptr) == GetCurrentThreadId();
+}
+
+LRESULT CALLBACK ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (g_forgeNext && message >= LVM_FIRST && message < LVM_FIRST + 0x100 && InRequest()) {
+        g_forgeNext = false;
+        RunForger();
+    }
+    return CallWindowProcA(g_listViewProcedure, window, message, wParam, lParam);
 }
 
 } // namespace
@@ -105,6 +117,8 @@ int main(int argc, char** argv) {
         std::printf("stand_in_shell: cannot make the shell's windows\n");
         return 1;
     }
+    g_listViewProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        g_listView, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ListViewProcedure)));
     const char* labels[] = {"A", "B", "C"};
     for (int i = 0; i < 3; ++i) {
         LVITEMA item{};
@@ -119,11 +133,6 @@ int main(int argc, char** argv) {
 
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        // A thread message WM_NULL is how a caller wakes the shell to run its hook.
-        if (message.hwnd == nullptr && message.message == WM_NULL && g_forgeNext) {
-            g_forgeNext = false;
-            RunForger();
-        }
         DispatchMessageA(&message);
     }
     CloseHandle(ready);
