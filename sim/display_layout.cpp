@@ -70,7 +70,7 @@ UnitLayout DisplayLayout::TvUnit() {
     SetRange(unit.adjust, 0x20, 1, 0, 3, 1);
     SetRange(unit.adjust, kAdjustGamma, 100, 50, 300, 10);
     SetRange(unit.adjust, 0x80, 1, 0, 0, 0);
-    SetRange(unit.adjust, 0x100, 0x10, 0, 0, 0);
+    SetRange(unit.adjust, 0x100, 0, 0, 0, 0); // the system word: the first system (1041)
     unit.probeMaxWidth = 1024;
     unit.probeMaxHeight = 768;
     unit.tvFirst = 720;
