@@ -66,7 +66,7 @@ template <typename Prefix> Prefix PrefixOf(std::string_view name) {
 // Orders a held key against a name by their prefixes, looking at the key's whole name only when
 // the prefixes cannot tell (names have no zero bytes, so padding sorts first).
 template <typename Prefix>
-int ComparePrefixed(const Prefix& held, const RegistryKey& key, const Prefix& wanted,
+int ComparePrefixed(const Prefix& held, std::string_view heldName, const Prefix& wanted,
                     std::string_view name) {
     if (held.high != wanted.high) {
         return held.high < wanted.high ? -1 : 1;
@@ -77,7 +77,7 @@ int ComparePrefixed(const Prefix& held, const RegistryKey& key, const Prefix& wa
     if (held.length <= 16 && wanted.length <= 16) {
         return held.length == wanted.length ? 0 : (held.length < wanted.length ? -1 : 1);
     }
-    return CompareFolded(key.name, name);
+    return CompareFolded(heldName, name);
 }
 
 } // namespace
@@ -165,12 +165,14 @@ void KeyChildren::Refold(Block& block) {
     block.lastFolded.resize(last.size());
     std::transform(last.begin(), last.end(), block.lastFolded.begin(),
                    [](char c) { return static_cast<char>(Folded(c)); });
+    block.lastPrefix = block.prefixes.back();
 }
 
 void KeyChildren::Locate(std::string_view name, size_t* block, size_t* place) const {
     const std::vector<Block>& blocks = index_->blocks;
+    const Prefix wanted = PrefixOf<Prefix>(name);
     auto found = std::partition_point(blocks.begin(), blocks.end(), [&](const Block& b) {
-        return CompareFolded(b.lastFolded, name) < 0;
+        return ComparePrefixed(b.lastPrefix, b.lastFolded, wanted, name) < 0;
     });
     if (found == blocks.end()) {
         *block = blocks.size() - 1; // past every name: the end of the last block
@@ -178,12 +180,11 @@ void KeyChildren::Locate(std::string_view name, size_t* block, size_t* place) co
         return;
     }
     *block = static_cast<size_t>(found - blocks.begin());
-    const Prefix wanted = PrefixOf<Prefix>(name);
     size_t low = 0;
     size_t high = found->keys.size();
     while (low < high) {
         size_t middle = low + (high - low) / 2;
-        if (ComparePrefixed(found->prefixes[middle], *found->keys[middle], wanted, name) < 0) {
+        if (ComparePrefixed(found->prefixes[middle], found->keys[middle]->name, wanted, name) < 0) {
             low = middle + 1;
         } else {
             high = middle;
@@ -326,6 +327,7 @@ void KeyChildren::Insert(std::shared_ptr<RegistryKey> child) {
         upper.prefixes.assign(halfPrefix, into.prefixes.end());
         into.prefixes.erase(halfPrefix, into.prefixes.end());
         upper.lastFolded = std::move(into.lastFolded);
+        upper.lastPrefix = into.lastPrefix;
         Refold(into);
         in.blocks.insert(in.blocks.begin() + static_cast<std::ptrdiff_t>(block) + 1,
                          std::move(upper));

@@ -90,6 +90,7 @@ private:
         std::vector<std::shared_ptr<RegistryKey>> keys; // never empty
         std::vector<Prefix> prefixes;                   // one for each key
         std::string lastFolded;                         // the bound: a last name it held
+        Prefix lastPrefix;                              // and its prefix
     };
     // Made with the first subkey, so that a key without subkeys (most keys) carries one pointer.
     struct Index {
