@@ -235,13 +235,13 @@ void KeyChildren::Prefetch(size_t block, size_t place, bool down) const {
         return blocks[b].keys[p].get();
     };
     // Records lie in the order they were made, not in sorted order, so in a large key each one
-    // a walk reaches is a miss to memory. The record two steps on is fetched now, and the value
-    // list of the next one, whose record this call fetched one step ago.
-    // The record's reference counts lie just before it.
+    // a walk reaches is a miss to memory. The record two steps on is fetched now (with the
+    // reference counts just before it), and the value list of the next one, whose record this
+    // call fetched one step ago.
     if (const RegistryKey* further = ahead(2)) {
-        const char* record = reinterpret_cast<const char*>(further);
+        uintptr_t record = reinterpret_cast<uintptr_t>(further) - 16;
         for (size_t offset = 0; offset < sizeof(RegistryKey) + 16; offset += 64) {
-            __builtin_prefetch(record - 16 + offset);
+            __builtin_prefetch(reinterpret_cast<const void*>(record + offset));
         }
     }
     if (const RegistryKey* next = ahead(1)) {
