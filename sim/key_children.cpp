@@ -63,10 +63,11 @@ template <typename Prefix> Prefix PrefixOf(std::string_view name) {
     return prefix;
 }
 
-// Orders a held key against a name by their prefixes, looking at the key's whole name only when
-// the prefixes cannot tell (names have no zero bytes, so padding sorts first).
+// Orders a held name against a name by their prefixes, looking at the held name itself (taken by
+// reference, so that it is read only then) when the prefixes cannot tell (names have no zero
+// bytes, so padding sorts first).
 template <typename Prefix>
-int ComparePrefixed(const Prefix& held, std::string_view heldName, const Prefix& wanted,
+int ComparePrefixed(const Prefix& held, const std::string& heldName, const Prefix& wanted,
                     std::string_view name) {
     if (held.high != wanted.high) {
         return held.high < wanted.high ? -1 : 1;
