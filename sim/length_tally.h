@@ -1,11 +1,11 @@
 // How many items of each length a key holds, so that the longest is known at once and stays
 // right when items go. Kept as a short sorted list of lengths: the lengths that occur among a
-// key's names and values are few. The first two are kept in the object itself, so that most
-// keys need no allocation for their tallies and a look at them reads no memory of its own.
+// key's names and values are few.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -16,28 +16,17 @@ public:
     // Takes back one item of that length; a length never added is ignored.
     void Remove(size_t length);
     // The longest length held, or 0.
-    size_t Longest() const { return size_ == 0 ? 0 : Entries()[size_ - 1].length; }
-    void Clear();
+    size_t Longest() const { return counts_.empty() ? 0 : counts_.back().first; }
+    void Clear() { counts_.clear(); }
     // Asks the processor for the list, for a caller that reads it soon.
     void Prefetch() const {
-        if (!spill_.empty()) {
-            __builtin_prefetch(spill_.data());
+        if (!counts_.empty()) {
+            __builtin_prefetch(counts_.data());
         }
     }
 
 private:
-    struct Count {
-        size_t length = 0;
-        size_t items = 0;
-    };
-    static constexpr size_t kInline = 2;
-
-    // The list: in inline_ while spill_ is empty, else all of it in spill_.
-    const Count* Entries() const { return spill_.empty() ? inline_ : spill_.data(); }
-
-    Count inline_[kInline];
-    size_t size_ = 0;
-    std::vector<Count> spill_;
+    std::vector<std::pair<size_t, size_t>> counts_; // (length, items), by length
 };
 
 } // namespace sim
