@@ -8,7 +8,7 @@ namespace sim {
 namespace {
 
 // A block is split in two when it reaches this size.
-constexpr size_t kBlockLimit = 512;
+constexpr size_t kBlockLimit = 128;
 
 // Names fold as the store compares them: ASCII letters without regard to case, other bytes as
 // they are (unsigned).
@@ -34,12 +34,17 @@ bool SameFolded(std::string_view a, std::string_view b) {
 }
 
 size_t FoldedHash(std::string_view name) {
-    // FNV-1a over the folded bytes; the lowest bit set marks a used slot.
-    size_t hash = 1469598103934665603ULL;
+    // FNV-1a over the folded bytes. Its low bits, which pick the slot, depend only on the low
+    // bits of the bytes; the final mix brings the high bits down, so that names that differ in
+    // one character spread over the whole table.
+    uint64_t hash = 1469598103934665603ULL;
     for (char c : name) {
         hash = (hash ^ Folded(c)) * 1099511628211ULL;
     }
-    return hash | 1;
+    hash ^= hash >> 32;
+    hash *= 0xd6e8feb86659fd93ULL;
+    hash ^= hash >> 32;
+    return static_cast<size_t>(hash);
 }
 
 } // namespace
@@ -58,10 +63,11 @@ template <typename Prefix> Prefix PrefixOf(std::string_view name) {
     return prefix;
 }
 
-// Orders a held key against a name by their prefixes, looking at the key's whole name only when
-// the prefixes cannot tell (names have no zero bytes, so padding sorts first).
+// Orders a held name against a name by their prefixes, looking at the held name itself (taken by
+// reference, so that it is read only then) when the prefixes cannot tell (names have no zero
+// bytes, so padding sorts first).
 template <typename Prefix>
-int ComparePrefixed(const Prefix& held, const RegistryKey& key, const Prefix& wanted,
+int ComparePrefixed(const Prefix& held, const std::string& heldName, const Prefix& wanted,
                     std::string_view name) {
     if (held.high != wanted.high) {
         return held.high < wanted.high ? -1 : 1;
@@ -72,7 +78,7 @@ int ComparePrefixed(const Prefix& held, const RegistryKey& key, const Prefix& wa
     if (held.length <= 16 && wanted.length <= 16) {
         return held.length == wanted.length ? 0 : (held.length < wanted.length ? -1 : 1);
     }
-    return CompareFolded(key.name, name);
+    return CompareFolded(heldName, name);
 }
 
 } // namespace
@@ -82,8 +88,7 @@ int ComparePrefixed(const Prefix& held, const RegistryKey& key, const Prefix& wa
 size_t KeyChildren::NameTable::SlotOf(std::string_view name, size_t hash) const {
     size_t mask = slots_.size() - 1;
     size_t at = hash & mask;
-    while (slots_[at].hash != 0 &&
-           (slots_[at].hash != hash || !SameFolded(slots_[at].key->name, name))) {
+    while (slots_[at].key && (slots_[at].hash != hash || !SameFolded(slots_[at].key->name, name))) {
         at = (at + 1) & mask;
     }
     return at;
@@ -94,7 +99,17 @@ const std::shared_ptr<RegistryKey>* KeyChildren::NameTable::Find(std::string_vie
         return nullptr;
     }
     const Slot& slot = slots_[SlotOf(name, FoldedHash(name))];
-    return slot.hash ? &slot.key : nullptr;
+    return slot.key ? &slot.key : nullptr;
+}
+
+void KeyChildren::NameTable::Prefetch(std::string_view name) const {
+    if (!slots_.empty()) {
+        // The probe run goes on past the first slot; an erase reads it up to its end.
+        size_t at = FoldedHash(name) & (slots_.size() - 1);
+        for (size_t step = 0; step < 8 && at + step < slots_.size(); step += 2) {
+            __builtin_prefetch(&slots_[at + step]);
+        }
+    }
 }
 
 void KeyChildren::NameTable::Grow() {
@@ -102,9 +117,9 @@ void KeyChildren::NameTable::Grow() {
     slots_ = std::vector<Slot>(old.empty() ? 8 : old.size() * 2);
     size_t mask = slots_.size() - 1;
     for (Slot& slot : old) {
-        if (slot.hash) {
+        if (slot.key) {
             size_t at = slot.hash & mask;
-            while (slots_[at].hash) {
+            while (slots_[at].key) {
                 at = (at + 1) & mask;
             }
             slots_[at] = std::move(slot);
@@ -127,13 +142,14 @@ void KeyChildren::NameTable::Erase(std::string_view name) {
     }
     size_t mask = slots_.size() - 1;
     size_t hole = SlotOf(name, FoldedHash(name));
-    if (!slots_[hole].hash) {
+    if (!slots_[hole].key) {
         return;
     }
     // Moves later entries of the probe run back into the hole, so that no search stops early.
-    for (size_t next = (hole + 1) & mask; slots_[next].hash; next = (next + 1) & mask) {
+    for (size_t next = (hole + 1) & mask; slots_[next].key; next = (next + 1) & mask) {
         size_t home = slots_[next].hash & mask;
-        bool staysPut = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+        bool staysPut =
+            hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
         if (!staysPut) {
             slots_[hole] = std::move(slots_[next]);
             hole = next;
@@ -150,12 +166,14 @@ void KeyChildren::Refold(Block& block) {
     block.lastFolded.resize(last.size());
     std::transform(last.begin(), last.end(), block.lastFolded.begin(),
                    [](char c) { return static_cast<char>(Folded(c)); });
+    block.lastPrefix = block.prefixes.back();
 }
 
 void KeyChildren::Locate(std::string_view name, size_t* block, size_t* place) const {
     const std::vector<Block>& blocks = index_->blocks;
+    const Prefix wanted = PrefixOf<Prefix>(name);
     auto found = std::partition_point(blocks.begin(), blocks.end(), [&](const Block& b) {
-        return CompareFolded(b.lastFolded, name) < 0;
+        return ComparePrefixed(b.lastPrefix, b.lastFolded, wanted, name) < 0;
     });
     if (found == blocks.end()) {
         *block = blocks.size() - 1; // past every name: the end of the last block
@@ -163,12 +181,11 @@ void KeyChildren::Locate(std::string_view name, size_t* block, size_t* place) co
         return;
     }
     *block = static_cast<size_t>(found - blocks.begin());
-    const Prefix wanted = PrefixOf<Prefix>(name);
     size_t low = 0;
     size_t high = found->keys.size();
     while (low < high) {
         size_t middle = low + (high - low) / 2;
-        if (ComparePrefixed(found->prefixes[middle], *found->keys[middle], wanted, name) < 0) {
+        if (ComparePrefixed(found->prefixes[middle], found->keys[middle]->name, wanted, name) < 0) {
             low = middle + 1;
         } else {
             high = middle;
@@ -178,13 +195,80 @@ void KeyChildren::Locate(std::string_view name, size_t* block, size_t* place) co
 }
 
 std::shared_ptr<RegistryKey> KeyChildren::Find(std::string_view name) const {
-    const std::shared_ptr<RegistryKey>* key = index_ ? index_->byName.Find(name) : nullptr;
+    if (!index_) {
+        return nullptr;
+    }
+    // A key opened right after it was listed (a walk, a tree delete) is the one At() gave out;
+    // its record is at hand already, where the name table's slot would be one more cache miss.
+    const Index& in = *index_;
+    if (in.cursorValid) {
+        const std::shared_ptr<RegistryKey>& listed = in.blocks[in.cursorBlock].keys[in.cursorPlace];
+        if (SameFolded(listed->name, name)) {
+            return listed;
+        }
+    }
+    const std::shared_ptr<RegistryKey>* key = in.byName.Find(name);
     return key ? *key : nullptr;
+}
+
+void KeyChildren::Prefetch(size_t block, size_t place, bool down) const {
+    const std::vector<Block>& blocks = index_->blocks;
+    // The key `step` places on in the walk's direction, or null past either end.
+    auto ahead = [&](size_t step) -> const RegistryKey* {
+        size_t b = block;
+        size_t p = place;
+        for (; step > 0; --step) {
+            if (down) {
+                if (p == 0) {
+                    if (b == 0) {
+                        return nullptr;
+                    }
+                    p = blocks[--b].keys.size();
+                }
+                --p;
+            } else if (++p == blocks[b].keys.size()) {
+                if (++b == blocks.size()) {
+                    return nullptr;
+                }
+                p = 0;
+            }
+        }
+        return blocks[b].keys[p].get();
+    };
+    // Records lie in the order they were made, not in sorted order, so in a large key each one
+    // a walk reaches is a miss to memory. The record two steps on is fetched now (with the
+    // reference counts just before it), and the value list of the next one, whose record this
+    // call fetched one step ago.
+    if (const RegistryKey* further = ahead(2)) {
+        uintptr_t record = reinterpret_cast<uintptr_t>(further) - 16;
+        for (size_t offset = 0; offset < sizeof(RegistryKey) + 16; offset += 64) {
+            __builtin_prefetch(reinterpret_cast<const void*>(record + offset));
+        }
+    }
+    if (const RegistryKey* next = ahead(1)) {
+        if (!next->values.empty()) {
+            __builtin_prefetch(next->values.data());
+        }
+        next->valueNameLengths.Prefetch();
+        next->valueDataSizes.Prefetch();
+        // A tree delete takes the next key out of the name table.
+        index_->byName.Prefetch(next->name);
+    }
+    // The value list of this key was asked for a step ago; its data is what a read copies.
+    const RegistryKey& here = *blocks[block].keys[place];
+    if (!here.values.empty() && !here.values.front().data.empty()) {
+        __builtin_prefetch(here.values.front().data.data());
+    }
 }
 
 const std::shared_ptr<RegistryKey>& KeyChildren::At(size_t index) const {
     Index& in = *index_;
     const std::vector<Block>& blocks = in.blocks;
+    if (in.listedAny && index != in.lastListed) {
+        in.walkDown = index < in.lastListed;
+    }
+    in.lastListed = index;
+    in.listedAny = true;
     // From the cursor's block, from the front or from the back, whichever is nearest.
     size_t block = in.cursorBlock;
     size_t start = in.cursorStart;
@@ -205,6 +289,7 @@ const std::shared_ptr<RegistryKey>& KeyChildren::At(size_t index) const {
     in.cursorStart = start;
     in.cursorPlace = index - start;
     in.cursorValid = true;
+    Prefetch(block, index - start, in.walkDown);
     return blocks[block].keys[index - start];
 }
 
@@ -243,6 +328,7 @@ void KeyChildren::Insert(std::shared_ptr<RegistryKey> child) {
         upper.prefixes.assign(halfPrefix, into.prefixes.end());
         into.prefixes.erase(halfPrefix, into.prefixes.end());
         upper.lastFolded = std::move(into.lastFolded);
+        upper.lastPrefix = into.lastPrefix;
         Refold(into);
         in.blocks.insert(in.blocks.begin() + static_cast<std::ptrdiff_t>(block) + 1,
                          std::move(upper));

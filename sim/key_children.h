@@ -62,11 +62,13 @@ private:
         const std::shared_ptr<RegistryKey>* Find(std::string_view name) const;
         void Insert(const std::shared_ptr<RegistryKey>& key);
         void Erase(std::string_view name);
+        // Asks the processor for the slot where a search for that name starts.
+        void Prefetch(std::string_view name) const;
 
     private:
         struct Slot {
-            size_t hash = 0; // 0: empty; a name's hash always has its lowest bit set
-            std::shared_ptr<RegistryKey> key;
+            size_t hash = 0;
+            std::shared_ptr<RegistryKey> key; // null: the slot is empty
         };
         size_t SlotOf(std::string_view name, size_t hash) const;
         void Grow();
@@ -88,6 +90,7 @@ private:
         std::vector<std::shared_ptr<RegistryKey>> keys; // never empty
         std::vector<Prefix> prefixes;                   // one for each key
         std::string lastFolded;                         // the bound: a last name it held
+        Prefix lastPrefix;                              // and its prefix
     };
     // Made with the first subkey, so that a key without subkeys (most keys) carries one pointer.
     struct Index {
@@ -102,11 +105,19 @@ private:
         size_t cursorStart = 0;
         size_t cursorPlace = 0;
         bool cursorValid = false;
+        // The index At() gave out last and the way the walk goes (towards index 0 or away
+        // from it): a hint only, so a change keeps them, as a tree delete removes the key it
+        // listed last and goes on to the one before.
+        size_t lastListed = 0;
+        bool listedAny = false;
+        bool walkDown = false;
     };
     // The block a name belongs in (the first whose last name is not below it), and the place
     // in it.
     void Locate(std::string_view name, size_t* block, size_t* place) const;
     void Refold(Block& block);
+    // Asks the processor for the records a walk from that place (down or up) reads next.
+    void Prefetch(size_t block, size_t place, bool down) const;
 
     std::unique_ptr<Index> index_;
 };

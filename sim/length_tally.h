@@ -18,6 +18,12 @@ public:
     // The longest length held, or 0.
     size_t Longest() const { return counts_.empty() ? 0 : counts_.back().first; }
     void Clear() { counts_.clear(); }
+    // Asks the processor for the list, for a caller that reads it soon.
+    void Prefetch() const {
+        if (!counts_.empty()) {
+            __builtin_prefetch(counts_.data());
+        }
+    }
 
 private:
     std::vector<std::pair<size_t, size_t>> counts_; // (length, items), by length
