@@ -16,24 +16,19 @@
 #include "include/zvids.h"
 #include "include/zvinterfaces.h"
 #include "platform/win32.h"
+#include "tests/clients/module_client.h"
 #include "tests/support/registry_probe.h"
 
 namespace {
 
-int g_failures = 0;
+using module_client::Check;
+using module_client::g_failures;
 const char kKey[] = "Software\\tzrapi-tests\\card_client";
 const char kMonitorId[] = "{73F5C9C0-E0B3-11D0-A228-08001708F6A5}";
 const char kFlatPanelId[] = "{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}";
 const char kTvOutId[] = "{73F5C9C1-E0B3-11D0-A228-08001708F6A5}";
 const char kVideoInId[] = "{73F5C9C2-E0B3-11D0-A228-08001708F6A5}";
 const char kSchemeId[] = "{9D8078C3-E19A-11D0-A228-08001708F6A5}";
-
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::printf("FAIL: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
 
 void RemoveTree(const std::string& path) {
     HKEY key = nullptr;
@@ -157,23 +152,12 @@ int main(int argc, char** argv) {
         std::printf("FAIL: LoadLibrary of %s\n", argv[1]);
         return 1;
     }
-    using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
-    using CanUnloadNow = HRESULT(WINAPI*)();
-    auto getClassObject = reinterpret_cast<GetClassObject>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
-    auto canUnloadNow = reinterpret_cast<CanUnloadNow>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
-    IClassFactory* factory = nullptr;
-    IDisplayNode* card = nullptr;
-    Check(getClassObject != nullptr && getClassObject(CLSID_Card, IID_IClassFactory,
-                                                      reinterpret_cast<void**>(&factory)) == S_OK,
-          "DllGetClassObject serves the card");
-    if (factory != nullptr) {
-        Check(factory->CreateInstance(nullptr, IID_IDisplayNode, reinterpret_cast<void**>(&card)) ==
-                  S_OK,
-              "the factory makes a card");
-        factory->Release();
-    }
+    auto getClassObject =
+        module_client::Export<module_client::GetClassObject>(module, "DllGetClassObject");
+    auto canUnloadNow =
+        module_client::Export<module_client::CanUnloadNow>(module, "DllCanUnloadNow");
+    IDisplayNode* card = module_client::CreateChecked<IDisplayNode>(getClassObject, CLSID_Card,
+                                                                    IID_IDisplayNode, "card");
     if (card != nullptr) {
         RemoveTree(kKey);
         IDisplayPersist* persist = nullptr;

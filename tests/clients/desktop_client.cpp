@@ -19,18 +19,13 @@
 #include "include/tzrapi.h"
 #include "platform/win32.h"
 #include "tests/clients/desktop_protocol.h"
+#include "tests/clients/module_client.h"
 #include "tests/support/registry_probe.h"
 
 namespace {
 
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::printf("FAIL: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
+using module_client::Check;
+using module_client::g_failures;
 
 using Serialize = LONG(WINAPI*)(LPCSTR, DWORD);
 
@@ -39,8 +34,7 @@ Serialize Load(const char* module) {
     if (loaded == nullptr) {
         return nullptr;
     }
-    return reinterpret_cast<Serialize>(
-        reinterpret_cast<void*>(GetProcAddress(loaded, "ZVSerializeDesktopIcons")));
+    return module_client::Export<Serialize>(loaded, "ZVSerializeDesktopIcons");
 }
 
 struct Position {

@@ -17,19 +17,14 @@
 #include "include/zvids.h"
 #include "include/zvinterfaces.h"
 #include "platform/win32.h"
+#include "tests/clients/module_client.h"
 #include "tests/support/registry_probe.h"
 
 namespace {
 
-int g_failures = 0;
+using module_client::Check;
+using module_client::g_failures;
 const char kKey[] = "Software\\tzrapi-tests\\monitor_client";
-
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::printf("FAIL: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
 
 bool ReadNumber(const std::string& path, const char* name, DWORD* number) {
     return ReadNumber(HKEY_CURRENT_USER, path, name, number);
@@ -169,23 +164,12 @@ int main(int argc, char** argv) {
         std::printf("FAIL: LoadLibrary of %s\n", argv[1]);
         return 1;
     }
-    using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
-    using CanUnloadNow = HRESULT(WINAPI*)();
-    auto getClassObject = reinterpret_cast<GetClassObject>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
-    auto canUnloadNow = reinterpret_cast<CanUnloadNow>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
-    IClassFactory* factory = nullptr;
-    IMonitorDevice* monitor = nullptr;
-    Check(getClassObject != nullptr && getClassObject(CLSID_MonitorDevice, IID_IClassFactory,
-                                                      reinterpret_cast<void**>(&factory)) == S_OK,
-          "DllGetClassObject serves the monitor");
-    if (factory != nullptr) {
-        Check(factory->CreateInstance(nullptr, IID_IMonitorDevice,
-                                      reinterpret_cast<void**>(&monitor)) == S_OK,
-              "the factory makes a monitor");
-        factory->Release();
-    }
+    auto getClassObject =
+        module_client::Export<module_client::GetClassObject>(module, "DllGetClassObject");
+    auto canUnloadNow =
+        module_client::Export<module_client::CanUnloadNow>(module, "DllCanUnloadNow");
+    IMonitorDevice* monitor = module_client::CreateChecked<IMonitorDevice>(
+        getClassObject, CLSID_MonitorDevice, IID_IMonitorDevice, "monitor");
     if (monitor != nullptr) {
         RemoveKey(kKey);
         IDisplayPersist* persist = nullptr;

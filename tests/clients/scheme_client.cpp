@@ -16,18 +16,13 @@
 #include "include/tzrapi.h"
 #include "include/zvinterfaces.h"
 #include "platform/win32.h"
+#include "tests/clients/module_client.h"
 #include "tests/support/registry_probe.h"
 
 namespace {
 
-int g_failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::printf("FAIL: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
+using module_client::Check;
+using module_client::g_failures;
 
 const char kSchemes[] = "Software\\Zorvane\\ZVAPI\\Schemes";
 
@@ -41,7 +36,7 @@ struct Exports {
 };
 
 template <class T> void Find(HMODULE module, const char* name, T& slot) {
-    slot = reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    slot = module_client::Export<T>(module, name);
     Check(slot != nullptr, std::string("the module exports ") + name);
 }
 

@@ -14,21 +14,16 @@
 #include "include/zvids.h"
 #include "include/zvinterfaces.h"
 #include "platform/win32.h"
+#include "tests/clients/module_client.h"
 #include "tests/support/registry_probe.h"
 
 namespace {
 
-int g_failures = 0;
+using module_client::Check;
+using module_client::g_failures;
 const char kKey[] = "Software\\tzrapi-tests\\tvvideo_client";
 
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::printf("FAIL: %s\n", what.c_str());
-        ++g_failures;
-    }
-}
-
-using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
+using module_client::GetClassObject;
 
 template <class T> T* Create(GetClassObject getClassObject, REFCLSID classId, REFIID id) {
     IClassFactory* factory = nullptr;
@@ -164,10 +159,9 @@ int main(int argc, char** argv) {
         std::printf("FAIL: LoadLibrary of %s\n", argv[1]);
         return 1;
     }
-    auto getClassObject = reinterpret_cast<GetClassObject>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllGetClassObject")));
-    auto canUnloadNow = reinterpret_cast<HRESULT(WINAPI*)()>(
-        reinterpret_cast<void*>(GetProcAddress(module, "DllCanUnloadNow")));
+    auto getClassObject = module_client::Export<GetClassObject>(module, "DllGetClassObject");
+    auto canUnloadNow =
+        module_client::Export<module_client::CanUnloadNow>(module, "DllCanUnloadNow");
     Check(getClassObject != nullptr && canUnloadNow != nullptr, "the module exports its entries");
     if (getClassObject != nullptr && canUnloadNow != nullptr) {
         RemoveKeys();
