@@ -143,19 +143,12 @@ int main(int argc, char** argv) {
         std::printf("usage: card_client <module path>\n");
         return 2;
     }
-    if (FAILED(CoInitialize(nullptr))) {
-        std::printf("FAIL: CoInitialize\n");
-        return 1;
-    }
-    HMODULE module = LoadLibraryA(argv[1]);
+    HMODULE module = module_client::OpenModule(argv[1]);
     if (module == nullptr) {
-        std::printf("FAIL: LoadLibrary of %s\n", argv[1]);
         return 1;
     }
     auto getClassObject =
         module_client::Export<module_client::GetClassObject>(module, "DllGetClassObject");
-    auto canUnloadNow =
-        module_client::Export<module_client::CanUnloadNow>(module, "DllCanUnloadNow");
     IDisplayNode* card = module_client::CreateChecked<IDisplayNode>(getClassObject, CLSID_Card,
                                                                     IID_IDisplayNode, "card");
     if (card != nullptr) {
@@ -168,10 +161,7 @@ int main(int argc, char** argv) {
         Check(card->Release() == 0, "the card goes with its last Release");
         RemoveTree(kKey);
     }
-    Check(canUnloadNow != nullptr && canUnloadNow() == S_OK,
-          "DllCanUnloadNow with every object released");
-    FreeLibrary(module);
-    CoUninitialize();
+    module_client::CloseModule(module);
     std::printf("card: %d failed check(s)\n", g_failures);
     return g_failures == 0 ? 0 : 1;
 }

@@ -45,4 +45,29 @@ T* CreateChecked(GetClassObject getClassObject, REFCLSID classId, REFIID id,
     return object;
 }
 
+// Initialises the component runtime and loads the module at `path`; prints what failed and gives
+// null (with the runtime given back) when either step fails.
+inline HMODULE OpenModule(const char* path) {
+    if (FAILED(CoInitialize(nullptr))) {
+        std::printf("FAIL: CoInitialize\n");
+        return nullptr;
+    }
+    HMODULE module = LoadLibraryA(path);
+    if (module == nullptr) {
+        std::printf("FAIL: LoadLibrary of %s\n", path);
+        CoUninitialize();
+    }
+    return module;
+}
+
+// Checks that the module may be unloaded now that every object is released, then frees it and
+// gives the component runtime back.
+inline void CloseModule(HMODULE module) {
+    auto canUnloadNow = Export<CanUnloadNow>(module, "DllCanUnloadNow");
+    Check(canUnloadNow != nullptr && canUnloadNow() == S_OK,
+          "DllCanUnloadNow with every object released");
+    FreeLibrary(module);
+    CoUninitialize();
+}
+
 } // namespace module_client

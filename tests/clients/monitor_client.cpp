@@ -155,19 +155,12 @@ int main(int argc, char** argv) {
         std::printf("usage: monitor_client <module path>\n");
         return 2;
     }
-    if (FAILED(CoInitialize(nullptr))) {
-        std::printf("FAIL: CoInitialize\n");
-        return 1;
-    }
-    HMODULE module = LoadLibraryA(argv[1]);
+    HMODULE module = module_client::OpenModule(argv[1]);
     if (module == nullptr) {
-        std::printf("FAIL: LoadLibrary of %s\n", argv[1]);
         return 1;
     }
     auto getClassObject =
         module_client::Export<module_client::GetClassObject>(module, "DllGetClassObject");
-    auto canUnloadNow =
-        module_client::Export<module_client::CanUnloadNow>(module, "DllCanUnloadNow");
     IMonitorDevice* monitor = module_client::CreateChecked<IMonitorDevice>(
         getClassObject, CLSID_MonitorDevice, IID_IMonitorDevice, "monitor");
     if (monitor != nullptr) {
@@ -181,10 +174,7 @@ int main(int argc, char** argv) {
         Check(monitor->Release() == 0, "the monitor goes with its last Release");
         RemoveKey(kKey);
     }
-    Check(canUnloadNow != nullptr && canUnloadNow() == S_OK,
-          "DllCanUnloadNow with every object released");
-    FreeLibrary(module);
-    CoUninitialize();
+    module_client::CloseModule(module);
     std::printf("monitor: %d failed check(s)\n", g_failures);
     return g_failures == 0 ? 0 : 1;
 }
