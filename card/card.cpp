@@ -33,10 +33,10 @@ constexpr size_t kBoardTypeOffset = 20;
 constexpr char kRegistryMachinePrefix[] = "\\Registry\\Machine\\";
 constexpr size_t kRegistryMachinePrefixLength = sizeof kRegistryMachinePrefix - 1;
 
-IUnknown* MakeChild(REFCLSID classId) {
-    const DeviceKind* kind = FindDeviceKind(classId);
-    return kind != nullptr ? kind->make() : nullptr;
-}
+// The value of a card's key that names the display it was saved for.
+constexpr char kDisplayNumberValue[] = "DisplayNumber";
+// The highest display number a card stands for (Display1 to Display3).
+constexpr LONG kLastDisplayNumber = 3;
 
 bool IsAnyOf(REFIID id, std::initializer_list<const IID*> ids) {
     for (const IID* candidate : ids) {
@@ -242,11 +242,31 @@ HRESULT CCard::Verify(DWORD, DWORD* reason) {
     return S_FALSE;
 }
 
+// A key that names the card's display (Save writes it) gives the card that display, and the
+// devices are made for it, so that Apply reaches that display's hardware. A key without one
+// leaves the display number as it is, and the devices are made without one.
 HRESULT CCard::Load(LPCSTR path, HKEY root) {
     if (path == nullptr || !SetStoredPath(path)) {
         return E_UNEXPECTED;
     }
-    children_.Load(path, root, &MakeChild);
+    LONG stored = -1;
+    CRegKey key;
+    if (root != nullptr && key.Open(path, KEY_READ, root, 0)) {
+        stored = key.ReadNumber(kDisplayNumberValue, -1);
+        key.Close();
+    }
+    const bool named = stored >= 0 && stored <= kLastDisplayNumber;
+    if (named) {
+        displayNumber_ = static_cast<WORD>(stored);
+    }
+    const bool forDisplay = named && displayNumber_ != 0;
+    children_.Load(path, root, [this, forDisplay](REFCLSID classId) -> IUnknown* {
+        const DeviceKind* kind = FindDeviceKind(classId);
+        if (kind == nullptr) {
+            return nullptr;
+        }
+        return forDisplay ? kind->makeFor(displayNumber_) : kind->make();
+    });
     return S_OK;
 }
 
@@ -256,7 +276,9 @@ HRESULT CCard::Save(LPCSTR path, HKEY root) {
     }
     if (root != nullptr) {
         CRegKey key;
-        OpenObjectKey(key, path, root, CLSID_Card, "TZR");
+        if (OpenObjectKey(key, path, root, CLSID_Card, "TZR")) {
+            key.WriteNumber(kDisplayNumberValue, displayNumber_);
+        }
     }
     children_.Save(path, root, "%s\\Device%d");
     return S_OK;

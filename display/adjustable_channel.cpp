@@ -58,7 +58,7 @@ bool CAdjustableChannel::SetRefreshRate(LONG rate, bool apply) {
     DEVMODEA display = EmptyDisplayMode();
     display.dmFields = DM_DISPLAYFREQUENCY;
     display.dmDisplayFrequency = static_cast<DWORD>(driverRate);
-    if (ChangeDisplaySettingsA(&display, 0) != DISP_CHANGE_SUCCESSFUL) {
+    if (ChangeMode(&display, 0) != DISP_CHANGE_SUCCESSFUL) {
         return false;
     }
     LONG committedRate = 0;

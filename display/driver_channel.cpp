@@ -39,6 +39,7 @@ WORD CDriverChannel::Open(LPCSTR displayName) {
     if (!dc_.IsValid()) {
         return kChannelNoDisplay;
     }
+    TakeSettingsName(displayName);
     if (!ReadAdapterRecordByName(displayName, &adapter_)) {
         return kChannelNoDisplay;
     }
@@ -49,6 +50,27 @@ WORD CDriverChannel::Open(LPCSTR displayName) {
         return kChannelFailed;
     }
     return colourDepth_ == kSixteenColours ? kChannel16Colours : kChannelOpen;
+}
+
+// A mode sent without a name would reach the primary display, whichever display the channel is
+// on; a numbered display and its units take the display's own name.
+void CDriverChannel::TakeSettingsName(LPCSTR displayName) {
+    settingsName_[0] = '\0';
+    constexpr char kDevicePrefix[] = "\\\\.\\";
+    constexpr size_t kPrefixLength = sizeof kDevicePrefix - 1;
+    if (displayName == nullptr || std::strncmp(displayName, kDevicePrefix, kPrefixLength) != 0) {
+        return;
+    }
+    const char* end = std::strchr(displayName + kPrefixLength, '\\');
+    size_t length = end != nullptr ? static_cast<size_t>(end - displayName) : std::strlen(displayName);
+    if (length < sizeof settingsName_) {
+        std::memcpy(settingsName_, displayName, length);
+        settingsName_[length] = '\0';
+    }
+}
+
+LONG CDriverChannel::ChangeMode(DEVMODEA* mode, DWORD flags) const {
+    return ChangeDisplaySettingsExA(SettingsName(), mode, nullptr, flags, nullptr);
 }
 
 WORD CDriverChannel::OpenUnit(LPCSTR displayName, WORD unit) {
@@ -92,23 +114,26 @@ bool CDriverChannel::SetColourDepth(DWORD bits) {
     DEVMODEA mode = EmptyDisplayMode();
     mode.dmFields = DM_BITSPERPEL;
     mode.dmBitsPerPel = bits;
-    LONG test = ChangeDisplaySettingsA(&mode, CDS_TEST);
+    LONG test = ChangeMode(&mode, CDS_TEST);
     if (test != DISP_CHANGE_SUCCESSFUL && test != DISP_CHANGE_RESTART) {
         return false;
     }
-    ChangeDisplaySettingsA(&mode, 0);
+    ChangeMode(&mode, 0);
     return RefreshMode() == 0;
 }
 
 bool CDriverChannel::SetResolution(DWORD width, DWORD height) {
     DEVMODEA mode = EmptyDisplayMode();
-    if (!EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) {
+    // The 9x line reads settings of the primary display only; the record is a template here, and
+    // only its size fields are sent.
+    if (!EnumDisplaySettingsA(SettingsName(), ENUM_CURRENT_SETTINGS, &mode) &&
+        !EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &mode)) {
         return false;
     }
     mode.dmPelsWidth = width;
     mode.dmPelsHeight = height;
     mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-    if (ChangeDisplaySettingsA(&mode, CDS_UPDATEREGISTRY) != DISP_CHANGE_SUCCESSFUL) {
+    if (ChangeMode(&mode, CDS_UPDATEREGISTRY) != DISP_CHANGE_SUCCESSFUL) {
         return false;
     }
     return RefreshMode() == 0;

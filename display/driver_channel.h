@@ -51,9 +51,14 @@ public:
     // Reads the capability block of the channel's unit into the cache; true on status 0.
     bool ReadCapabilities();
 
-    // The display-settings service changes the mode; the cached mode is read again after.
+    // The display-settings service changes the mode of the channel's display; the cached mode is
+    // read again after.
     bool SetColourDepth(DWORD bits);
     bool SetResolution(DWORD width, DWORD height);
+    // The display-settings service's name of the channel's display: "\\.\Display<n>" for a
+    // channel opened on that display or one of its units; null (the primary display) for one
+    // opened on "DISPLAY" or "Display", and before an open.
+    LPCSTR SettingsName() const { return settingsName_[0] != '\0' ? settingsName_ : nullptr; }
 
     // Writes and commits the output-state word; true on status 0.
     bool SetOutputStateCommitted(DWORD word);
@@ -71,6 +76,8 @@ protected:
     // The open of a device's channel: sets the unit, opens, reads the output-state word and the
     // capability block.
     WORD OpenUnit(LPCSTR displayName, WORD unit);
+    // A mode change of the channel's display.
+    LONG ChangeMode(DEVMODEA* mode, DWORD flags) const;
 
     IdentityRecord identity_;
     AdapterRecord adapter_;
@@ -83,4 +90,9 @@ protected:
     BYTE refreshKind_ = 0;
     DWORD outputState_ = 0;
     CapabilityBlock caps_;
+
+private:
+    void TakeSettingsName(LPCSTR displayName);
+
+    char settingsName_[32] = {};
 };

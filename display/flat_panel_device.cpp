@@ -81,6 +81,7 @@ void CFlatPanelDevice::CloneInto(CFlatPanelDevice& copy) const {
 }
 
 HRESULT CFlatPanelDevice::Apply(DWORD) {
+    DetectBeforeSending();
     if (platformClass_ == kOsUnknown || !IsUsable(detectionStatus_)) {
         return E_UNEXPECTED;
     }

@@ -113,11 +113,13 @@ HRESULT CMonitorDevice::DeviceReserved(DWORD, DWORD) {
     return E_NOTIMPL;
 }
 
-// Sends the held settings: mode, rate, the held picture position and size, then the held gamma.
+// Detects the monitor when it never was (a loaded or cloned monitor has no channel yet), then
+// sends the held settings: mode, rate, the held picture position and size, then the held gamma.
 // The geometry step moves the picture to the held geometry; reading the driver's geometry and
 // gamma into the object here instead would lose the values a scheme holds. Steps 1 to 4 answer
 // S_OK whatever the driver did, so the result is the gamma write's.
 HRESULT CMonitorDevice::Apply(DWORD) {
+    DetectBeforeSending();
     if (SetColourDepth(colourDepth_, TRUE) != S_OK ||
         SetResolution(resolutionX_, resolutionY_, TRUE) != S_OK ||
         SetRefreshRate(refreshRate_, TRUE) != S_OK || ApplyGeometry(FALSE) != S_OK ||

@@ -22,11 +22,10 @@ class COutputDevice : public CDeviceBase<Derived, Primary, Device, Channel> {
 public:
     // With a display number: the name of its unit 0 and, when the driver does not know it, the
     // display's own; without one "Display" on the platforms that open it by default.
-    HRESULT STDMETHODCALLTYPE Detect() override {
+    void DetectDevice() {
         CDetectionNames names(this->hasDisplayNumber_ != 0, this->displayNumber_, 0,
                               Base::IsDefaultDisplayPlatform(this->platformClass_));
         this->OpenWithFallback(names.Name(), names.Fallback());
-        return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE GetColourDepth(LONG* depth) override {

@@ -64,7 +64,7 @@ void CChildList::ReleaseAll() {
     }
 }
 
-void CChildList::Load(LPCSTR path, HKEY root, ChildCreator create) {
+void CChildList::Load(LPCSTR path, HKEY root, const ChildCreator& create) {
     ReleaseAll();
     if (root == nullptr) {
         return;

@@ -3,12 +3,14 @@
 // one reference per child, as its primary interface pointer.
 #pragma once
 
+#include <functional>
+
 #include "foundation/locked_list.h"
 #include "platform/win32.h"
 
 // Makes a new object (count 0) of a class the container holds, as its primary interface; null
 // for a class it does not hold.
-using ChildCreator = IUnknown* (*)(REFCLSID classId);
+using ChildCreator = std::function<IUnknown*(REFCLSID classId)>;
 
 class CChildList {
 public:
@@ -28,7 +30,7 @@ public:
     // Replaces the children by the objects stored in the subkeys of path below root, each found
     // by its "CLSID" value; subkeys that do not open, carry no class id or name a class that
     // create does not make are skipped. A null root holds no children.
-    void Load(LPCSTR path, HKEY root, ChildCreator create);
+    void Load(LPCSTR path, HKEY root, const ChildCreator& create);
     // Saves each child that answers IDisplayPersist below path, in the subkey made by format
     // ("%s\Device%d" or "%s\CARD%d") from the path and the child's number.
     void Save(LPCSTR path, HKEY root, LPCSTR format);

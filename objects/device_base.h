@@ -17,6 +17,7 @@
 //   static std::span<const StatusAnswer> StatusAnswers();
 //                                                Verify's answer for each status but 0
 //   WORD OpenChannel(const char* name);         its channel's open; the detection status
+//   void DetectDevice();                        what Detect does: the detection status
 //   a default constructor (no display number; Clone uses it) that passes OsClass() on.
 // and may define, hiding the base's:
 //   bool StoreAllowed() const;                  a gate on Load and Save (the video in's)
@@ -25,7 +26,8 @@
 //   void OnLoaded();                            after a successful Load (state 1)
 //   void CloneInto(CTvOutDevice& copy) const;   fields Clone copies besides the stored values
 // Detection itself (display names, which channel open) is the device's, in display/ or
-// tvvideo/; OpenWithFallback is the step all four share.
+// tvvideo/; OpenWithFallback is the step all four share. A device's Apply first calls
+// DetectBeforeSending, so a device that was loaded, cloned or just made reaches its hardware.
 #pragma once
 
 #include <cstring>
@@ -94,9 +96,17 @@ public:
         return S_OK;
     }
 
-    // A new object of the class, without a display number, carrying the stored values and what
-    // the class's CloneInto copies; it has no open channel, detection status 0, an all-zero
-    // capability block and no stored path. If it cannot be made: null and E_UNEXPECTED.
+    // Detects the device on its display (the class's DetectDevice); S_OK. A channel opens once:
+    // a second detection finds it open.
+    HRESULT STDMETHODCALLTYPE Detect() override {
+        detected_ = 1;
+        Self().DetectDevice();
+        return S_OK;
+    }
+
+    // A new object of the class for the same display, carrying the stored values and what the
+    // class's CloneInto copies; it has no open channel, has not been detected, and has an
+    // all-zero capability block and no stored path. If it cannot be made: null and E_UNEXPECTED.
     HRESULT STDMETHODCALLTYPE Clone(IDisplayDevice** device) override {
         if (device == nullptr) {
             return E_UNEXPECTED;
@@ -111,6 +121,9 @@ public:
             value.Copy(self, *copy);
         }
         self.CloneInto(*copy);
+        // The copy applies to the display its source was read from or loaded for.
+        copy->displayNumber_ = displayNumber_;
+        copy->hasDisplayNumber_ = hasDisplayNumber_;
         copy->AddRef();
         *device = copy;
         return S_OK;
@@ -178,6 +191,15 @@ protected:
     bool AnswersVerify(DWORD*, HRESULT*) const { return false; }
     void OnLoaded() {}
     void CloneInto(Derived&) const {}
+
+    // Apply's first step: a device that was never detected detects now. Its stored settings
+    // came from a Load or a Clone (or it was just made); without a channel nothing would reach
+    // the hardware.
+    void DetectBeforeSending() {
+        if (detected_ == 0) {
+            Detect();
+        }
+    }
 
     Channel& DeviceChannel() { return channel_; }
     const Channel& DeviceChannel() const { return channel_; }
@@ -367,6 +389,8 @@ protected:
     WORD detectionStatus_ = 0;
 
 private:
+    BYTE detected_ = 0;
+
     Derived& Self() { return *static_cast<Derived*>(this); }
     const Derived& Self() const { return *static_cast<const Derived*>(this); }
 

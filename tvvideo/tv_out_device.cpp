@@ -101,6 +101,7 @@ bool CTvOutDevice::Usable() const {
 
 // Signal, system, the picture items and the gamma, in this order; the first failure ends it.
 HRESULT CTvOutDevice::Apply(DWORD) {
+    DetectBeforeSending();
     if (!Usable()) {
         return E_UNEXPECTED;
     }
@@ -170,15 +171,14 @@ void CTvOutDevice::ReadSharpness() {
 
 // With a display number the display's unit 1, then the display itself; without one "Display"
 // on the platforms that open it by default, and on the others nothing (status 1).
-HRESULT CTvOutDevice::Detect() {
+void CTvOutDevice::DetectDevice() {
     CDetectionNames names(hasDisplayNumber_ != 0, displayNumber_, kTvUnitName,
                           IsDefaultDisplayPlatform(platformClass_));
     if (names.Name() == nullptr) {
         detectionStatus_ = kChannelFailed;
-        return S_OK;
+        return;
     }
     OpenWithFallback(names.Name(), names.Fallback());
-    return S_OK;
 }
 
 HRESULT CTvOutDevice::GetMaxResolution(LONG* width, LONG* height) {

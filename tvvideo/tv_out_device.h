@@ -27,7 +27,7 @@ public:
     HRESULT STDMETHODCALLTYPE ReadHardware(DWORD flags) override;
 
     // ITvOutDevice
-    HRESULT STDMETHODCALLTYPE Detect() override;
+    void DetectDevice();
     HRESULT STDMETHODCALLTYPE GetMaxResolution(LONG* width, LONG* height) override;
     HRESULT STDMETHODCALLTYPE GetBrightness(LONG* value) override;
     HRESULT STDMETHODCALLTYPE SetBrightness(LONG value, BOOL apply) override;

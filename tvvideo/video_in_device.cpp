@@ -79,6 +79,7 @@ bool CVideoInDevice::Gate() const {
 // The proc-amp settings, the input and the standard; the first failure ends it. Property 1 is
 // not written.
 HRESULT CVideoInDevice::Apply(DWORD) {
+    DetectBeforeSending();
     if (!Gate()) {
         return E_UNEXPECTED;
     }
@@ -128,15 +129,14 @@ HRESULT CVideoInDevice::ReadHardware(DWORD) {
 
 // Platforms without numbered displays give capture no support; there the device is done with.
 // With a display number: the display's unit 0, then the display itself; without one "Display".
-HRESULT CVideoInDevice::Detect() {
+void CVideoInDevice::DetectDevice() {
     if (IsDefaultDisplayPlatform(platformClass_)) {
         detectionStatus_ = kStatusNoCapture;
         platformClass_ = 0;
-        return S_OK;
+        return;
     }
     CDetectionNames names(hasDisplayNumber_ != 0, displayNumber_, kVideoUnitName, true);
     OpenWithFallback(names.Name(), names.Fallback());
-    return S_OK;
 }
 
 HRESULT CVideoInDevice::GetPicture(const Picture& picture, LONG* value) const {

@@ -30,7 +30,7 @@ public:
     HRESULT STDMETHODCALLTYPE ReadHardware(DWORD flags) override;
 
     // IVideoInDevice
-    HRESULT STDMETHODCALLTYPE Detect() override;
+    void DetectDevice();
     HRESULT STDMETHODCALLTYPE GetBrightness(LONG* value) override;
     HRESULT STDMETHODCALLTYPE SetBrightness(LONG value, BOOL apply) override;
     HRESULT STDMETHODCALLTYPE GetBrightnessRange(LONG* value, DWORD* index) override;

@@ -91,11 +91,11 @@ int WINAPI ExtEscape(HDC dc, int escape, int inputSize, LPCSTR input, int output
     return display->Escape(escape, inputSize, input, outputSize, output);
 }
 
-LONG WINAPI ChangeDisplaySettingsA(LPDEVMODEA mode, DWORD flags) {
-    sim::Machine& machine = sim::Machine::Current();
-    std::shared_ptr<sim::DisplayDriver> display = machine.Displays().Primary();
+namespace {
+
+LONG ChangeModeOf(sim::DisplayDriver& display, LPDEVMODEA mode, DWORD flags) {
     if (mode == nullptr) {
-        return display->ChangeMode(nullptr, flags);
+        return display.ChangeMode(nullptr, flags);
     }
     if (!Holds(*mode, offsetof(DEVMODEA, dmDisplayFrequency) + sizeof(DWORD))) {
         return DISP_CHANGE_BADMODE;
@@ -109,7 +109,30 @@ LONG WINAPI ChangeDisplaySettingsA(LPDEVMODEA mode, DWORD flags) {
     request.mode.width = mode->dmPelsWidth;
     request.mode.height = mode->dmPelsHeight;
     request.mode.refresh = static_cast<int32_t>(mode->dmDisplayFrequency);
-    return display->ChangeMode(&request, flags);
+    return display.ChangeMode(&request, flags);
+}
+
+} // namespace
+
+LONG WINAPI ChangeDisplaySettingsA(LPDEVMODEA mode, DWORD flags) {
+    return ChangeModeOf(*sim::Machine::Current().Displays().Primary(), mode, flags);
+}
+
+LONG WINAPI ChangeDisplaySettingsExA(LPCSTR deviceName, LPDEVMODEA mode, HWND, DWORD flags,
+                                     LPVOID) {
+    if (deviceName == nullptr) {
+        return ChangeDisplaySettingsA(mode, flags);
+    }
+    // A display's own name, "\\.\Display<n>"; a unit of it is no display device.
+    sim::Machine& machine = sim::Machine::Current();
+    std::shared_ptr<sim::DisplayDriver> display;
+    if (strncasecmp(deviceName, "\\\\.\\", 4) == 0 && std::strchr(deviceName + 4, '\\') == nullptr) {
+        display = machine.Displays().Find(deviceName, machine.Version());
+    }
+    if (!display) {
+        return DISP_CHANGE_BADPARAM;
+    }
+    return ChangeModeOf(*display, mode, flags);
 }
 
 BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNumber, LPDEVMODEA mode) {

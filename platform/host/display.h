@@ -87,4 +87,8 @@ TZR_HOST_API int WINAPI ExtEscape(HDC dc, int escape, int inputSize, LPCSTR inpu
                                   LPSTR output);
 
 TZR_HOST_API LONG WINAPI ChangeDisplaySettingsA(LPDEVMODEA mode, DWORD flags);
+// The same for the display deviceName names ("\\.\Display<n>"; null: the primary); any other name
+// is DISP_CHANGE_BADPARAM.
+TZR_HOST_API LONG WINAPI ChangeDisplaySettingsExA(LPCSTR deviceName, LPDEVMODEA mode, HWND window,
+                                                  DWORD flags, LPVOID parameter);
 TZR_HOST_API BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNumber, LPDEVMODEA mode);

@@ -3,6 +3,7 @@
 // driver's key path and the search for the driver's marked key.
 #include "card/card.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,14 @@ protected:
         return *sim::Machine::Current().Displays().Display(number);
     }
     static std::string DriverKey() { return Driver().DriverKey(); }
+    static void ChangeSize(int number, uint32_t width, uint32_t height) {
+        sim::ModeRequest request;
+        request.width = request.height = true;
+        request.mode = Driver(number).CurrentMode();
+        request.mode.width = width;
+        request.mode.height = height;
+        ASSERT_EQ(Driver(number).ChangeMode(&request, 0), DISP_CHANGE_SUCCESSFUL);
+    }
 };
 
 TEST_F(CardSimTest, ReadHardwareLooksForTheKindsTheFlagsSelect) {
@@ -119,6 +128,57 @@ TEST_F(CardSimTest, ReadHardwareAddsToTheChildrenAndDropsOnlyAbsentDevices) {
     CComPtr<CCard> lowColour = MakeCard();
     EXPECT_EQ(lowColour->ReadHardware(0x1), S_OK);
     EXPECT_EQ(Children(lowColour.Get()), (std::vector<std::string>{"monitor"}));
+}
+
+// A card stored from display 2 keeps its display: loaded by a card made for display 1 (as a
+// scheme makes its cards), its devices apply to display 2 and leave display 1 alone. A key that
+// names no usable display gives devices without one, which find no hardware on this platform.
+TEST_F(CardSimTest, AStoredCardAppliesToTheDisplayItWasSavedFor) {
+    sim::DisplayLayout second;
+    second.units[sim::kUnitTv] = sim::DisplayLayout::TvUnit();
+    sim::MachineBuilder().PlatformClass(2002).FamilyDisplay().Display(second).Install();
+    const int gamma = sim::AdjustValueSlot(sim::kAdjustGamma);
+    const int brightness = sim::AdjustValueSlot(0x1);
+    auto& monitor = Driver(2).Layout().units[sim::kUnitMonitor].adjust.values;
+    auto& tv = Driver(2).Layout().units[sim::kUnitTv].adjust.values;
+    tv[brightness] = 65;
+    const std::string key = ScratchKey() + "\\Card";
+    CComPtr<CCard> source = MakeCard(2);
+    ASSERT_EQ(source->ReadHardware(0x1 | 0x8), S_OK);
+    ASSERT_EQ(source->Save(key.c_str(), HKEY_CURRENT_USER), S_OK);
+    DWORD stored = 0;
+    EXPECT_TRUE(ReadNumber(HKEY_CURRENT_USER, key, "DisplayNumber", &stored));
+    EXPECT_EQ(stored, 2u);
+
+    struct Case {
+        const char* note;
+        std::optional<DWORD> displayNumber; // what the key holds; none: no value
+        bool restored;
+    } cases[] = {{"saved for display 2", 2, true},
+                 {"no display number", std::nullopt, false},
+                 {"past the last display", 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        DeleteValue(HKEY_CURRENT_USER, key, "DisplayNumber");
+        if (c.displayNumber) {
+            WriteNumber(HKEY_CURRENT_USER, key, "DisplayNumber", *c.displayNumber);
+        }
+        monitor[gamma] = 150;
+        tv[brightness] = 20;
+        ChangeSize(2, 640, 480);
+        const size_t primaryChanges = Driver(1).ModeChangeCount();
+
+        CComPtr<CCard> loaded = MakeCard(1);
+        ASSERT_EQ(loaded->Load(key.c_str(), HKEY_CURRENT_USER), S_OK);
+        EXPECT_EQ(loaded->Apply(0), S_OK);
+        EXPECT_EQ(Driver(1).ModeChangeCount() == primaryChanges, c.restored);
+        EXPECT_EQ(monitor[gamma], c.restored ? 100 : 150);
+        EXPECT_EQ(tv[brightness], c.restored ? 65 : 20);
+        EXPECT_EQ(Driver(2).CurrentMode().width, c.restored ? 1024u : 640u);
+        char driverKey[260] = {};
+        ASSERT_EQ(loaded->GetDriverKeyPath(driverKey, sizeof driverKey), S_OK);
+        EXPECT_EQ(driverKey, Driver(c.restored ? 2 : 1).DriverKey());
+    }
 }
 
 TEST_F(CardSimTest, WithoutTheDriverVerifyAndReadHardwareFail) {

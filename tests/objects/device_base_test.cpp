@@ -270,6 +270,36 @@ TEST_F(DeviceBaseTest, VerifyAnswersByDetectionStatus) {
     }
 }
 
+// A device that was loaded, cloned or just made has no channel: its Apply detects it first, on
+// its own display, and only once; one that was detected is not detected again.
+TEST_F(DeviceBaseTest, ApplyDetectsADeviceThatWasNeverDetectedOnItsDisplay) {
+    auto* loaded = new CProbeDevice(2);
+    loaded->AddRef();
+    loaded->Channel().openAnswers = {0};
+    EXPECT_EQ(loaded->Apply(0), S_OK);
+    EXPECT_EQ(loaded->Apply(0), S_OK);
+    EXPECT_EQ(loaded->Channel().opened, (std::vector<std::string>{"\\\\.\\Display2\\Unit0"}));
+
+    IDisplayDevice* cloned = nullptr;
+    ASSERT_EQ(loaded->Clone(&cloned), S_OK);
+    auto* copy = static_cast<CProbeDevice*>(cloned);
+    copy->Channel().openAnswers = {1006};
+    EXPECT_EQ(copy->Apply(0), S_OK);
+    EXPECT_EQ(copy->Channel().opened, (std::vector<std::string>{"\\\\.\\Display2\\Unit0"}));
+    EXPECT_EQ(copy->DetectionStatus(), 1006);
+
+    CProbeDevice* detected = Make();
+    detected->Channel().openAnswers = {1008};
+    detected->Detect();
+    EXPECT_EQ(detected->Apply(0), S_OK);
+    EXPECT_EQ(detected->Channel().opened.size(), 1u);
+    EXPECT_EQ(detected->DetectionStatus(), 1008);
+
+    cloned->Release();
+    loaded->Release();
+    detected->Release();
+}
+
 TEST_F(DeviceBaseTest, CapabilityGateRefusesAndChangesNothing) {
     CProbeDevice* device = Make();
     LONG value = 5;

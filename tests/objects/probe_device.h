@@ -100,6 +100,12 @@ public:
         channel.openAnswers.erase(channel.openAnswers.begin());
         return status;
     }
+    // Unit 0 of its display (display 1 without a display number), then the display itself.
+    void DetectDevice() {
+        const std::string display =
+            "\\\\.\\Display" + std::to_string(hasDisplayNumber_ != 0 ? displayNumber_ : 1);
+        OpenWithFallback((display + "\\Unit0").c_str(), display.c_str());
+    }
     bool StoreAllowed() const { return storeOpen; }
     void OnLoaded() { state = 1; }
     void CloneInto(CProbeDevice& copy) const { copy.outputState = outputState; }
@@ -126,14 +132,13 @@ public:
     HRESULT STDMETHODCALLTYPE DeviceReserved(DWORD, DWORD) override { return E_NOTIMPL; }
 
     // IDisplayPersist
-    HRESULT STDMETHODCALLTYPE Apply(DWORD) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE Apply(DWORD) override {
+        DetectBeforeSending();
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE ReadHardware(DWORD) override { return S_OK; }
 
     // IProbeDevice
-    HRESULT STDMETHODCALLTYPE Detect() override {
-        OpenWithFallback("\\\\.\\Display1\\Unit0", "\\\\.\\Display1");
-        return S_OK;
-    }
     HRESULT STDMETHODCALLTYPE GetLevel(LONG* value) override {
         return Gated(kCapabilityWord, 0x4, [&] {
             *value = level_;

@@ -187,6 +187,28 @@ TEST(DisplaySettingsSimTest, ModeChangesReachTheIdentityAndTheCurrentSettings) {
     EXPECT_EQ(sim::Machine::Current().Displays().Display(1)->ModeChangeCount(), 5u);
 }
 
+// The named form reaches the display of the name alone; null is the primary; a unit of a display
+// or an unknown name is no display device.
+TEST(DisplaySettingsSimTest, TheNamedFormChangesTheDisplayOfTheName) {
+    sim::MachineBuilder().PlatformClass(2002).FamilyDisplay().FamilyDisplay().Install();
+    sim::DisplaySet& displays = sim::Machine::Current().Displays();
+    DEVMODEA small = Request(DM_PELSWIDTH | DM_PELSHEIGHT, 0, 800, 600, 0);
+    EXPECT_EQ(ChangeDisplaySettingsExA("\\\\.\\Display2", &small, nullptr, 0, nullptr),
+              DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(displays.Display(2)->CurrentMode().width, 800u);
+    EXPECT_EQ(displays.Display(1)->CurrentMode().width, 1024u);
+    DEVMODEA smaller = Request(DM_PELSWIDTH | DM_PELSHEIGHT, 0, 640, 480, 0);
+    EXPECT_EQ(ChangeDisplaySettingsExA(nullptr, &smaller, nullptr, 0, nullptr),
+              DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(displays.Display(1)->CurrentMode().width, 640u);
+    for (const char* name : {"\\\\.\\Display2\\Unit0", "\\\\.\\Display3", "DISPLAY2"}) {
+        EXPECT_EQ(ChangeDisplaySettingsExA(name, &small, nullptr, 0, nullptr),
+                  DISP_CHANGE_BADPARAM)
+            << name;
+    }
+    EXPECT_EQ(displays.Display(1)->ModeChangeCount() + displays.Display(2)->ModeChangeCount(), 2u);
+}
+
 TEST(DisplaySettingsSimTest, RefusedChangesAnswerTheirCodeAndChangeNothing) {
     sim::DisplayLayout layout;
     layout.depthChangeNeedsRestart = true;

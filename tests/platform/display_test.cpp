@@ -67,6 +67,12 @@ TEST_F(DisplayTest, CurrentSettingsAreAModeTheServiceAccepts) {
     huge.dmPelsWidth = 12345;
     huge.dmPelsHeight = 9876;
     EXPECT_EQ(ChangeDisplaySettingsA(&huge, CDS_TEST), DISP_CHANGE_BADMODE);
+
+    // The named form: null is the primary display; a name that is no display device is refused.
+    EXPECT_EQ(ChangeDisplaySettingsExA(nullptr, &same, nullptr, CDS_TEST, nullptr),
+              DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(ChangeDisplaySettingsExA("\\\\.\\NOSUCHDISPLAY", &same, nullptr, CDS_TEST, nullptr),
+              DISP_CHANGE_BADPARAM);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // Schemes end to end on simulated machines with a shell, through the exports and the interface
-// slots: the live state of two displays saved as a scheme; a scheme file applied that puts the
-// display mode and the icons back; the stored schemes listed, deleted and saved again.
+// slots: the live state of two displays saved as a scheme; a scheme file applied that puts every
+// setting and the icons back; the stored schemes listed, deleted and saved again.
 #include <string>
 #include <vector>
 
+#include "sim/capture_devices.h"
+#include "sim/capture_filter.h"
 #include "sim/display_driver.h"
 #include "sim/display_set.h"
 #include "sim/machine_builder.h"
@@ -17,6 +19,7 @@ using sim::DesktopIcon;
 
 const std::string kSchemes = "Software\\Zorvane\\ZVAPI\\Schemes";
 constexpr uint32_t kTvBrightness = 0x1;
+constexpr uint32_t kTvContrast = 0x2;
 
 class SchemeEndToEndSimTest : public SystemTest {
 protected:
@@ -114,6 +117,69 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsTheModeAndTheIconsBack) {
     EXPECT_EQ(machine.Shell().Icons(),
               (std::vector<DesktopIcon>{{"Computer", 10, 20}, {"Documents", 10, 90}}));
     EXPECT_EQ(machine.Clock().Now(), 0u);
+}
+
+// Every setting a scheme holds comes back on the display it was read from: both displays'
+// modes, the monitors' gamma and picture position, the TV output's adjustments, the video
+// input's picture and input, and the icons. The second card's mode reaches the second display,
+// not the primary.
+TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsEverySettingBackOnItsDisplay) {
+    constexpr uint32_t kCaptureIdentity = 0x1234;
+    constexpr int32_t kBrightness = 0; // VideoProcAmp_Brightness
+    sim::DisplayLayout first;
+    first.units[sim::kUnitTv] = sim::DisplayLayout::TvUnit();
+    first.units[sim::kUnitTv].outputState = 1;
+    first.videoTranslations = {{kCaptureIdentity, 1, first.identityValue}};
+    sim::DisplayLayout second;
+    second.identityValue = 0x5A560002; // no capture device of its own
+    second.current.width = 800;
+    second.current.height = 600;
+    sim::Machine& machine = sim::MachineBuilder()
+                                .PlatformClass(2002)
+                                .Display(first)
+                                .Display(second)
+                                .CaptureDevice(sim::CaptureFilter::Capture("TZR Video Capture",
+                                                                           kCaptureIdentity))
+                                .DesktopIcon("Computer", 10, 20)
+                                .DesktopIcon("Documents", 10, 90)
+                                .Install();
+    sim::CaptureFilter& capture = *machine.Capture().Find("TZR Video Capture");
+    const uint32_t gamma = sim::kAdjustGamma;
+    Adjustment(machine, 1, sim::kUnitTv, kTvBrightness) = 65;
+    Adjustment(machine, 1, sim::kUnitTv, kTvContrast) = 30;
+    Adjustment(machine, 2, sim::kUnitMonitor, gamma) = 120;
+    capture.procAmpSettings[kBrightness].value = 90;
+    capture.routing[0] = 1;
+    SaveSystemScheme("Home");
+    const std::string home = kSchemes + "\\Home";
+    ASSERT_EQ(Text(home + "\\CARD0\\Device2", "Description"), "Video In");
+    ASSERT_EQ(Number(home + "\\CARD1", "DisplayNumber"), 2u);
+
+    ChangeSize(machine, 1, 640, 480);
+    ChangeSize(machine, 2, 640, 480);
+    Adjustment(machine, 1, sim::kUnitMonitor, gamma) = 150;
+    Adjustment(machine, 2, sim::kUnitMonitor, gamma) = 200;
+    Driver(machine, 1).Layout().units[sim::kUnitMonitor].geometry.x = 10;
+    Adjustment(machine, 1, sim::kUnitTv, kTvBrightness) = 20;
+    Adjustment(machine, 1, sim::kUnitTv, kTvContrast) = 5;
+    capture.procAmpSettings[kBrightness].value = 200;
+    capture.routing[0] = 0;
+    machine.Shell().Move(0, 500, 500);
+    const std::string file = WriteScratchFile("home.zvs", "[LOCATION]\r\nKEY=" + home + "\r\n");
+    EXPECT_EQ(ZVApplyZvsFile(file.c_str()), S_OK);
+
+    EXPECT_EQ(Driver(machine, 1).CurrentMode().width, 1024u);
+    EXPECT_EQ(Driver(machine, 2).CurrentMode().width, 800u);
+    EXPECT_EQ(Driver(machine, 2).CurrentMode().height, 600u);
+    EXPECT_EQ(Adjustment(machine, 1, sim::kUnitMonitor, gamma), 100);
+    EXPECT_EQ(Adjustment(machine, 2, sim::kUnitMonitor, gamma), 120);
+    EXPECT_EQ(Driver(machine, 1).Layout().units[sim::kUnitMonitor].geometry.x, 0);
+    EXPECT_EQ(Adjustment(machine, 1, sim::kUnitTv, kTvBrightness), 65);
+    EXPECT_EQ(Adjustment(machine, 1, sim::kUnitTv, kTvContrast), 30);
+    EXPECT_EQ(capture.procAmpSettings[kBrightness].value, 90);
+    EXPECT_EQ(capture.routing[0], 1);
+    EXPECT_EQ(machine.Shell().Icons(),
+              (std::vector<DesktopIcon>{{"Computer", 10, 20}, {"Documents", 10, 90}}));
 }
 
 TEST_F(SchemeEndToEndSimTest, AFileNameWithoutAFolderIsLookedUpWhereProfileFilesAre) {

@@ -44,6 +44,17 @@ inline bool WriteNumber(HKEY root, const std::string& path, const char* name, DW
     return status == ERROR_SUCCESS;
 }
 
+// Removes the value `name` of root\path; true when it was there.
+inline bool DeleteValue(HKEY root, const std::string& path, const char* name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    LONG status = RegDeleteValueA(key, name);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS;
+}
+
 // Writes the REG_SZ value `name` of root\path, making the key when it is missing.
 inline bool WriteText(HKEY root, const std::string& path, const char* name,
                       const std::string& text) {

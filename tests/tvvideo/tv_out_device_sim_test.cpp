@@ -418,7 +418,8 @@ TEST_F(TvOutDeviceSimTest, ApplySendsInOrderAndStopsAtTheFirstFailure) {
     EXPECT_EQ(DriverValue(0x4), 61);
 }
 
-TEST_F(TvOutDeviceSimTest, CloneCarriesTheSettingsButNoHardware) {
+// The copy keeps its source's display: its Apply detects there and sends what it carries.
+TEST_F(TvOutDeviceSimTest, CloneCarriesTheSettingsAndTheDisplayButNoHardware) {
     DriverValue(0x1) = 12;
     ComRef<ITvOutDevice> tv;
     MakeRead(tv);
@@ -435,7 +436,9 @@ TEST_F(TvOutDeviceSimTest, CloneCarriesTheSettingsButNoHardware) {
     DWORD number = 0;
     EXPECT_TRUE(ReadNumber(HKEY_CURRENT_USER, ScratchKey(), "Brightness", &number));
     EXPECT_EQ(number, 12u);
-    EXPECT_EQ(persist->Apply(0), E_UNEXPECTED) << "no channel to send on";
+    DriverValue(0x1) = 40;
+    EXPECT_EQ(persist->Apply(0), S_OK);
+    EXPECT_EQ(DriverValue(0x1), 12);
 }
 
 } // namespace

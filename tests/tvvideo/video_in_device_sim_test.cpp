@@ -318,7 +318,8 @@ TEST_F(VideoInDeviceSimTest, ApplySendsInOrderAndStopsAtTheFirstFailure) {
     EXPECT_EQ(video->ApplyAdjustments(), S_OK);
 }
 
-// Without detection the gate holds: stored schemes load and save; sending fails.
+// Without detection the gate holds: stored schemes load and save. Apply detects first; with no
+// capture device on the machine there is nothing to send to.
 TEST_F(VideoInDeviceSimTest, AnUndetectedObjectStoresButCannotSend) {
     ASSERT_TRUE(WriteNumber(HKEY_CURRENT_USER, ScratchKey(), "Signal", 0));
     ComRef<IVideoInDevice> video;
