@@ -4,7 +4,7 @@
 //
 //   card_client <module path>
 //       Load makes the children the stored "CLSID" values name and skips the others; Save writes
-//       the card's key and one "Device%d" key per child; Clone copies the children; the questions
+//       the card's key with its display number and one "Device%d" key per child; Clone copies the children; the questions
 //       that need the driver fail as they must without one; afterwards no reference is
 //       outstanding.
 //
@@ -86,6 +86,9 @@ void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
           "Save writes the card's class id, not \"" + text + "\"");
     Check(ReadText(HKEY_CURRENT_USER, saved, "Description", &text) && text == "TZR",
           "Save writes the description \"TZR\", not \"" + text + "\"");
+    DWORD display = 99;
+    Check(ReadNumber(HKEY_CURRENT_USER, saved, "DisplayNumber", &display) && display == 0,
+          "Save writes the display number of a card the factory made, 0, as a REG_DWORD");
     Check(ReadText(HKEY_CURRENT_USER, saved + "\\Device0", "CLSID", &text) && text == kMonitorId,
           "Device0 is the monitor");
     Check(ReadText(HKEY_CURRENT_USER, saved + "\\Device1", "CLSID", &text) && text == kFlatPanelId,
