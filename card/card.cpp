@@ -243,8 +243,9 @@ HRESULT CCard::Verify(DWORD, DWORD* reason) {
 }
 
 // A key that names the card's display (Save writes it) gives the card that display, and the
-// devices are made for it, so that Apply reaches that display's hardware. A key without one
-// leaves the display number as it is, and the devices are made without one.
+// devices are made for it as ReadHardware makes them, so that Apply reaches that display's
+// hardware (display 0 is the plain "DISPLAY"). A key without one leaves the display number as it
+// is, and the devices are made without one.
 HRESULT CCard::Load(LPCSTR path, HKEY root) {
     if (path == nullptr || !SetStoredPath(path)) {
         return E_UNEXPECTED;
@@ -255,11 +256,10 @@ HRESULT CCard::Load(LPCSTR path, HKEY root) {
         stored = key.ReadNumber(kDisplayNumberValue, -1);
         key.Close();
     }
-    const bool named = stored >= 0 && stored <= kLastDisplayNumber;
-    if (named) {
+    const bool forDisplay = stored >= 0 && stored <= kLastDisplayNumber;
+    if (forDisplay) {
         displayNumber_ = static_cast<WORD>(stored);
     }
-    const bool forDisplay = named && displayNumber_ != 0;
     children_.Load(path, root, [this, forDisplay](REFCLSID classId) -> IUnknown* {
         const DeviceKind* kind = FindDeviceKind(classId);
         if (kind == nullptr) {

@@ -131,8 +131,9 @@ TEST_F(CardSimTest, ReadHardwareAddsToTheChildrenAndDropsOnlyAbsentDevices) {
 }
 
 // A card stored from display 2 keeps its display: loaded by a card made for display 1 (as a
-// scheme makes its cards), its devices apply to display 2 and leave display 1 alone. A key that
-// names no usable display gives devices without one, which find no hardware on this platform.
+// scheme makes its cards), its devices apply to display 2 and leave display 1 alone. Display 0
+// is the plain name, the primary display. A key that names no usable display gives devices
+// without one, which find no hardware on this platform.
 TEST_F(CardSimTest, AStoredCardAppliesToTheDisplayItWasSavedFor) {
     sim::DisplayLayout second;
     second.units[sim::kUnitTv] = sim::DisplayLayout::TvUnit();
@@ -150,13 +151,16 @@ TEST_F(CardSimTest, AStoredCardAppliesToTheDisplayItWasSavedFor) {
     EXPECT_TRUE(ReadNumber(HKEY_CURRENT_USER, key, "DisplayNumber", &stored));
     EXPECT_EQ(stored, 2u);
 
+    auto& primary = Driver(1).Layout().units[sim::kUnitMonitor].adjust.values;
     struct Case {
         const char* note;
         std::optional<DWORD> displayNumber; // what the key holds; none: no value
-        bool restored;
-    } cases[] = {{"saved for display 2", 2, true},
-                 {"no display number", std::nullopt, false},
-                 {"past the last display", 4, false}};
+        bool restored;                      // display 2 has its settings back
+        int primaryGamma;                   // display 1's monitor gamma after
+    } cases[] = {{"saved for display 2", 2, true, 150},
+                 {"display 0", 0, false, 100},
+                 {"no display number", std::nullopt, false, 150},
+                 {"past the last display", 4, false, 150}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         DeleteValue(HKEY_CURRENT_USER, key, "DisplayNumber");
@@ -164,6 +168,7 @@ TEST_F(CardSimTest, AStoredCardAppliesToTheDisplayItWasSavedFor) {
             WriteNumber(HKEY_CURRENT_USER, key, "DisplayNumber", *c.displayNumber);
         }
         monitor[gamma] = 150;
+        primary[gamma] = 150;
         tv[brightness] = 20;
         ChangeSize(2, 640, 480);
         const size_t primaryChanges = Driver(1).ModeChangeCount();
@@ -173,6 +178,7 @@ TEST_F(CardSimTest, AStoredCardAppliesToTheDisplayItWasSavedFor) {
         EXPECT_EQ(loaded->Apply(0), S_OK);
         EXPECT_EQ(Driver(1).ModeChangeCount() == primaryChanges, c.restored);
         EXPECT_EQ(monitor[gamma], c.restored ? 100 : 150);
+        EXPECT_EQ(primary[gamma], c.primaryGamma);
         EXPECT_EQ(tv[brightness], c.restored ? 65 : 20);
         EXPECT_EQ(Driver(2).CurrentMode().width, c.restored ? 1024u : 640u);
         char driverKey[260] = {};
