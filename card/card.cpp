@@ -250,16 +250,7 @@ HRESULT CCard::Load(LPCSTR path, HKEY root) {
     if (path == nullptr || !SetStoredPath(path)) {
         return E_UNEXPECTED;
     }
-    LONG stored = -1;
-    CRegKey key;
-    if (root != nullptr && key.Open(path, KEY_READ, root, 0)) {
-        stored = key.ReadNumber(kDisplayNumberValue, -1);
-        key.Close();
-    }
-    const bool forDisplay = stored >= 0 && stored <= kLastDisplayNumber;
-    if (forDisplay) {
-        displayNumber_ = static_cast<WORD>(stored);
-    }
+    const bool forDisplay = StoredDisplay(path, root, &displayNumber_);
     children_.Load(path, root, [this, forDisplay](REFCLSID classId) -> IUnknown* {
         const DeviceKind* kind = FindDeviceKind(classId);
         if (kind == nullptr) {
@@ -268,6 +259,19 @@ HRESULT CCard::Load(LPCSTR path, HKEY root) {
         return forDisplay ? kind->makeFor(displayNumber_) : kind->make();
     });
     return S_OK;
+}
+
+bool CCard::StoredDisplay(LPCSTR path, HKEY root, WORD* displayNumber) {
+    CRegKey key;
+    if (path == nullptr || root == nullptr || !key.Open(path, KEY_READ, root, 0)) {
+        return false;
+    }
+    const LONG stored = key.ReadNumber(kDisplayNumberValue, -1);
+    if (stored < 0 || stored > kLastDisplayNumber) {
+        return false;
+    }
+    *displayNumber = static_cast<WORD>(stored);
+    return true;
 }
 
 HRESULT CCard::Save(LPCSTR path, HKEY root) {

@@ -32,6 +32,10 @@ public:
     HRESULT STDMETHODCALLTYPE Apply(DWORD flags) override;
     HRESULT STDMETHODCALLTYPE ReadHardware(DWORD flags) override;
 
+    // The display a stored card was saved for: the "DisplayNumber" of its key at path below
+    // root, 0 to 3; false, the number untouched, when the key does not open or names none.
+    static bool StoredDisplay(LPCSTR path, HKEY root, WORD* displayNumber);
+
 private:
     // The card's display device name with unit -1 (a module-wide text, see DisplayDeviceName).
     LPCSTR DisplayName() const;

@@ -10,6 +10,7 @@
 #include "foundation/com_ptr.h"
 #include "foundation/delete_key_tree.h"
 #include "foundation/driver_description.h"
+#include "foundation/key_path.h"
 #include "foundation/platform_probes.h"
 #include "foundation/reg_key.h"
 #include "include/tzrapi.h"
@@ -29,19 +30,6 @@ IUnknown* NewStoredCard(REFCLSID classId) {
 
 IDisplayNode* CardOf(DWORD_PTR word) {
     return reinterpret_cast<IDisplayNode*>(word);
-}
-
-// The last backslash of a path, or null; multibyte characters are stepped over whole, so a
-// trail byte that looks like a backslash is not taken for one.
-LPCSTR LastBackslash(LPCSTR path) {
-    LPCSTR last = nullptr;
-    for (const unsigned char* at = reinterpret_cast<const unsigned char*>(path); *at != '\0';
-         at = _mbsinc(at)) {
-        if (*at == '\\') {
-            last = reinterpret_cast<LPCSTR>(at);
-        }
-    }
-    return last;
 }
 
 // The number of bytes of text that fit a field of size bytes with its terminator, ending at a

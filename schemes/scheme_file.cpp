@@ -3,12 +3,14 @@
 // the class its key's "CLSID" names, loaded from that key and, for a scheme file, applied.
 // Any key below HKEY_CURRENT_USER may be named: only a scheme, a card or a device a card holds
 // is made from it (never a flat panel, which only its card makes), and loading and applying
-// only read the key.
+// only read the key. A device stored in a card's key applies to that card's display.
 #include <new>
+#include <string>
 
 #include "card/card.h"
 #include "card/device_kinds.h"
 #include "foundation/com_ptr.h"
+#include "foundation/key_path.h"
 #include "foundation/profile_file.h"
 #include "foundation/reg_key.h"
 #include "include/tzrapi.h"
@@ -21,10 +23,30 @@ template <class T> IUnknown* New() {
     return object != nullptr ? object->Unknown() : nullptr;
 }
 
+// A device stored in the key of a card that names its display is made for that display, as
+// the card's own Load makes it, so that applying it alone reaches the same hardware; any other
+// with the plain constructor.
+IUnknown* NewStoredDevice(const DeviceKind& kind, LPCSTR keyPath) {
+    LPCSTR slash = LastBackslash(keyPath);
+    if (slash == nullptr) {
+        return kind.make();
+    }
+    const std::string parent(keyPath, static_cast<size_t>(slash - keyPath));
+    CRegKey key;
+    CLSID parentClass;
+    WORD displayNumber = 0;
+    if (key.Open(parent.c_str(), KEY_READ, HKEY_CURRENT_USER, 0) &&
+        key.ReadClassId(&parentClass) && IsEqualCLSID(parentClass, CLSID_Card) &&
+        CCard::StoredDisplay(parent.c_str(), HKEY_CURRENT_USER, &displayNumber)) {
+        return kind.makeFor(displayNumber);
+    }
+    return kind.make();
+}
+
 // A new object (count 0) of a class a stored key may name, as its primary interface: a scheme,
 // a card or one of the devices a card holds, except the flat panel, which only its card makes.
 // Null for any other class, or when none could be made.
-IUnknown* NewStoredObject(REFCLSID classId) {
+IUnknown* NewStoredObject(REFCLSID classId, LPCSTR keyPath) {
     if (IsEqualCLSID(classId, CLSID_Scheme)) {
         return New<CScheme>();
     }
@@ -35,7 +57,7 @@ IUnknown* NewStoredObject(REFCLSID classId) {
     if (kind == nullptr || IsEqualCLSID(classId, CLSID_FlatPanelDevice)) {
         return nullptr;
     }
-    return kind->make();
+    return NewStoredDevice(*kind, keyPath);
 }
 
 } // namespace
@@ -56,7 +78,7 @@ HRESULT WINAPI ZVGeneratePersistObjectFromPath(LPCSTR keyPath, IDisplayPersist**
     if (classId != nullptr) {
         *classId = stored;
     }
-    IUnknown* made = NewStoredObject(stored);
+    IUnknown* made = NewStoredObject(stored, keyPath);
     if (made == nullptr) {
         return E_UNEXPECTED;
     }

@@ -216,6 +216,35 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileThatNamesAStoredMonitorAppliesThatMonit
               (std::vector<DesktopIcon>{{"Computer", 500, 500}, {"Documents", 10, 90}}));
 }
 
+// A monitor stored in the second card's key applies to the second display, as it does when its
+// scheme is applied; a monitor stored outside a card's key has no display of its own.
+TEST_F(SchemeEndToEndSimTest, AStoredMonitorOfTheSecondCardAppliesToTheSecondDisplay) {
+    sim::Machine& machine = Install(2002);
+    const uint32_t gamma = sim::kAdjustGamma;
+    SaveSystemScheme("Home");
+    const std::string monitor = kSchemes + "\\Home\\CARD1\\Device0";
+    ChangeSize(machine, 2, 640, 480);
+    Adjustment(machine, 2, sim::kUnitMonitor, gamma) = 200;
+    const std::string file =
+        WriteScratchFile("monitor.zvs", "[LOCATION]\r\nKEY=" + monitor + "\r\n");
+    EXPECT_EQ(ZVApplyZvsFile(file.c_str()), S_OK);
+    EXPECT_EQ(Driver(machine, 2).CurrentMode().width, 800u);
+    EXPECT_EQ(Adjustment(machine, 2, sim::kUnitMonitor, gamma), 100);
+    EXPECT_EQ(Driver(machine, 1).ModeChangeCount(), 0u);
+
+    // The same values with no card around them: nothing is detected on this platform class, the
+    // gamma cannot be sent.
+    ComRef<IDisplayPersist> object;
+    ASSERT_EQ(ZVGeneratePersistObjectFromPath(monitor.c_str(), object.Out(), nullptr), S_OK);
+    const std::string loose = ScratchKey() + "\\Monitor";
+    ASSERT_EQ(object->Save(loose.c_str(), HKEY_CURRENT_USER), S_OK);
+    Adjustment(machine, 2, sim::kUnitMonitor, gamma) = 200;
+    const std::string looseFile =
+        WriteScratchFile("loose.zvs", "[LOCATION]\r\nKEY=" + loose + "\r\n");
+    EXPECT_EQ(ZVApplyZvsFile(looseFile.c_str()), E_UNEXPECTED);
+    EXPECT_EQ(Adjustment(machine, 2, sim::kUnitMonitor, gamma), 200);
+}
+
 TEST_F(SchemeEndToEndSimTest, StoredSchemesAreListedDeletedAndSavedAgainWithoutPhantoms) {
     sim::Machine& machine = Install(2002);
     SaveSystemScheme("Home");
