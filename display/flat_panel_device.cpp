@@ -80,11 +80,15 @@ void CFlatPanelDevice::CloneInto(CFlatPanelDevice& copy) const {
     copy.outputState_ = outputState_;
 }
 
+// The capability block is the channel's before the panel settings are read: a loaded or cloned
+// panel has an all-zero copy, which would make every capability look missing and replace the
+// held gamma, scaling and orientation by the panel's current ones before they are sent.
 HRESULT CFlatPanelDevice::Apply(DWORD) {
     DetectBeforeSending();
     if (platformClass_ == kOsUnknown || !IsUsable(detectionStatus_)) {
         return E_UNEXPECTED;
     }
+    TakeChannelCapabilities();
     if (ReadPanelSettings() != S_OK || SetGamma(gamma_, TRUE) != S_OK ||
         SetScaling(scaling_, TRUE) != S_OK || SetOrientation(orientation_, TRUE) != S_OK) {
         return E_UNEXPECTED;

@@ -197,7 +197,7 @@ TEST_F(FlatPanelDeviceSimTest, ReadHardwareAndApplyNeedAUsableDetection) {
     EXPECT_EQ(panel->ReadHardware(0), E_UNEXPECTED);
     EXPECT_EQ(Persist(panel)->Apply(0), E_UNEXPECTED);
     panel->Release();
-    // A panel that never detected passes the status test, but its scaling gate is closed.
+    // A panel that was only made detects at Apply; the gamma it holds, 0, is refused.
     CFlatPanelDevice* fresh = Make();
     EXPECT_EQ(Persist(fresh)->Apply(0), E_UNEXPECTED);
     fresh->Release();
@@ -220,6 +220,35 @@ TEST_F(FlatPanelDeviceSimTest, ApplySendsStoredGammaAndPanelSettings) {
     panel->GetOrientation(&value);
     EXPECT_EQ(value, 1);
     panel->Release();
+}
+
+// A panel loaded from a store (never read from the hardware) sends what it holds: its Apply
+// detects it and reads the panel's capabilities first, so the held values are not mistaken for
+// ones without a control and replaced by the panel's current settings.
+TEST_F(FlatPanelDeviceSimTest, ALoadedPanelAppliesWhatItHolds) {
+    Install();
+    const int gamma = sim::AdjustValueSlot(sim::kAdjustGamma);
+    PanelUnit().adjust.values[gamma] = 250;
+    for (const char* name : {"Scaling", "Orientation"}) {
+        WriteNumber(HKEY_CURRENT_USER, ScratchKey(), name, 1);
+    }
+    WriteNumber(HKEY_CURRENT_USER, ScratchKey(), "Gamma", 150);
+    CFlatPanelDevice* loaded = Make();
+    ASSERT_EQ(Persist(loaded)->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
+    EXPECT_EQ(Persist(loaded)->Apply(0), S_OK);
+    EXPECT_EQ(PanelUnit().adjust.values[gamma], 150);
+    // Scaling and orientation live in the object's panel control word (no escape carries it).
+    LONG value = 0;
+    EXPECT_EQ(loaded->GetScaling(&value), S_OK);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(loaded->GetOrientation(&value), S_OK);
+    EXPECT_EQ(value, 1);
+    const std::string saved = ScratchKey() + "\\Saved";
+    ASSERT_EQ(Persist(loaded)->Save(saved.c_str(), HKEY_CURRENT_USER), S_OK);
+    DWORD stored = 0;
+    EXPECT_TRUE(ReadNumber(HKEY_CURRENT_USER, saved, "Gamma", &stored));
+    EXPECT_EQ(stored, 150u);
+    loaded->Release();
 }
 
 TEST_F(FlatPanelDeviceSimTest, ReadPanelSettingsTakesOnlyWhatHasNoControl) {

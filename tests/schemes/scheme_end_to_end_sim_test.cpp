@@ -120,8 +120,8 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsTheModeAndTheIconsBack) {
 }
 
 // Every setting a scheme holds comes back on the display it was read from: both displays'
-// modes, the monitors' gamma and picture position, the TV output's adjustments, the video
-// input's picture and input, and the icons. The second card's mode reaches the second display,
+// modes, the monitors' gamma and picture position, the flat panel's gamma, the TV output's
+// adjustments, the video input's picture and input, and the icons. The second card's mode reaches the second display,
 // not the primary.
 TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsEverySettingBackOnItsDisplay) {
     constexpr uint32_t kCaptureIdentity = 0x1234;
@@ -132,6 +132,7 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsEverySettingBackOnItsDisplay
     first.videoTranslations = {{kCaptureIdentity, 1, first.identityValue}};
     sim::DisplayLayout second;
     second.identityValue = 0x5A560002; // no capture device of its own
+    second.units[sim::kUnitFlatPanel] = sim::DisplayLayout::FlatPanelUnit();
     second.current.width = 800;
     second.current.height = 600;
     sim::Machine& machine = sim::MachineBuilder()
@@ -154,11 +155,13 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsEverySettingBackOnItsDisplay
     const std::string home = kSchemes + "\\Home";
     ASSERT_EQ(Text(home + "\\CARD0\\Device2", "Description"), "Video In");
     ASSERT_EQ(Number(home + "\\CARD1", "DisplayNumber"), 2u);
+    ASSERT_EQ(Text(home + "\\CARD1\\Device1", "CLSID"), "{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}");
 
     ChangeSize(machine, 1, 640, 480);
     ChangeSize(machine, 2, 640, 480);
     Adjustment(machine, 1, sim::kUnitMonitor, gamma) = 150;
     Adjustment(machine, 2, sim::kUnitMonitor, gamma) = 200;
+    Adjustment(machine, 2, sim::kUnitFlatPanel, gamma) = 250;
     Driver(machine, 1).Layout().units[sim::kUnitMonitor].geometry.x = 10;
     Adjustment(machine, 1, sim::kUnitTv, kTvBrightness) = 20;
     Adjustment(machine, 1, sim::kUnitTv, kTvContrast) = 5;
@@ -173,6 +176,7 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsEverySettingBackOnItsDisplay
     EXPECT_EQ(Driver(machine, 2).CurrentMode().height, 600u);
     EXPECT_EQ(Adjustment(machine, 1, sim::kUnitMonitor, gamma), 100);
     EXPECT_EQ(Adjustment(machine, 2, sim::kUnitMonitor, gamma), 120);
+    EXPECT_EQ(Adjustment(machine, 2, sim::kUnitFlatPanel, gamma), 100);
     EXPECT_EQ(Driver(machine, 1).Layout().units[sim::kUnitMonitor].geometry.x, 0);
     EXPECT_EQ(Adjustment(machine, 1, sim::kUnitTv, kTvBrightness), 65);
     EXPECT_EQ(Adjustment(machine, 1, sim::kUnitTv, kTvContrast), 30);
