@@ -3,6 +3,9 @@
 #include "objects/object_count.h"
 
 HRESULT STDMETHODCALLTYPE CClassFactory::QueryInterface(REFIID interfaceId, void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
     if (!IsEqualIID(interfaceId, IID_IUnknown) && !IsEqualIID(interfaceId, IID_IClassFactory)) {
         return E_NOINTERFACE;
     }
@@ -28,6 +31,9 @@ ULONG STDMETHODCALLTYPE CClassFactory::Release() {
 
 HRESULT STDMETHODCALLTYPE CClassFactory::CreateInstance(IUnknown* outer, REFIID interfaceId,
                                                         void** object) {
+    if (object == nullptr) {
+        return E_POINTER; // nothing is made for nowhere to go
+    }
     if (outer != nullptr) {
         return CLASS_E_NOAGGREGATION;
     }

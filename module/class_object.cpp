@@ -8,6 +8,9 @@
 
 HRESULT GetClassObject(std::span<const ClassEntry> table, REFCLSID classId, REFIID interfaceId,
                        LPVOID* object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
     *object = nullptr;
     const ClassEntry* entry = FindClass(table, classId);
     if (entry == nullptr || entry->create == nullptr) {

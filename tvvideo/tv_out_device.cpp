@@ -94,9 +94,12 @@ void CTvOutDevice::CloneInto(CTvOutDevice& copy) const {
     copy.readFailure_ = readFailure_;
 }
 
+bool CTvOutDevice::Detected() const {
+    return detectionStatus_ == kChannelOpen || detectionStatus_ == kChannelInactive;
+}
+
 bool CTvOutDevice::Usable() const {
-    return platformClass_ != 0 &&
-           (detectionStatus_ == kChannelOpen || detectionStatus_ == kChannelInactive);
+    return platformClass_ != 0 && Detected();
 }
 
 // Signal, system, the picture items and the gamma, in this order; the first failure ends it.
@@ -122,7 +125,8 @@ HRESULT CTvOutDevice::ReadHardware(DWORD) {
     readFailure_ = 0;
     system_ = 0;
     Detect();
-    if (!Usable()) {
+    // Read on any platform class; only sending needs a known one.
+    if (!Detected()) {
         return E_UNEXPECTED;
     }
     CTvChannel& channel = DeviceChannel();

@@ -100,7 +100,9 @@ private:
     HRESULT GetPictureRange(const Picture& picture, LONG* value, DWORD* index);
     HRESULT Move(LONG dx, LONG dy, bool gated);
 
-    // Whether the detection left a channel that Apply and ReadHardware may use.
+    // Whether the detection left a channel that ReadHardware may read (open, or open with the
+    // output inactive); Usable: that, on a known platform class, as Apply needs.
+    bool Detected() const;
     bool Usable() const;
     // An item read into the field; a failed read leaves the field and sets the read-failure
     // marker.

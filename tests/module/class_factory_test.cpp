@@ -97,6 +97,13 @@ TEST_F(ClassFactoryTest, CreateInstanceRefusals) {
     EXPECT_EQ(CTestThing::s_destroyed, 1);
     EXPECT_EQ(g_objectCount, 1);
 
+    // Nowhere to put it: refused before any object is made; the factory's own QueryInterface
+    // refuses a null out pointer too.
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_ITestThing, nullptr), E_POINTER);
+    EXPECT_EQ(factory->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+    EXPECT_EQ(CTestThing::s_constructed, 1);
+    EXPECT_EQ(g_objectCount, 1);
+
     // No memory for the object.
     CTestThing::s_failAllocation = true;
     object = untouched;
@@ -157,6 +164,8 @@ TEST_F(ClassFactoryTest, ClassObjectLookUp) {
         EXPECT_EQ(factory->Release(), 1u);
         EXPECT_EQ(static_cast<IUnknown*>(object)->Release(), 0u);
     }
+    EXPECT_EQ(GetClassObject(kTestTable, CLSID_TestThing, IID_IClassFactory, nullptr), E_POINTER);
+    EXPECT_EQ(g_objectCount, 0);
     EXPECT_EQ(CTestThing::s_constructed, 0);
 }
 

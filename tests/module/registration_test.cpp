@@ -99,14 +99,20 @@ TEST_F(RegistrationTest, RemovingAClassThatIsNotThereFails) {
               E_UNEXPECTED);
 }
 
+// No instance, or one that names no module (its file name cannot be read): the server key
+// stays without a file name.
 TEST_F(RegistrationTest, WithoutAnInstanceTheServerKeyStaysEmpty) {
     const std::string server = std::string(kCard.key) + "\\InprocServer32";
-    EXPECT_EQ(RegisterClassKey(nullptr, *kCard.classId, kCard.displayName, TRUE), E_UNEXPECTED);
-    // What was written before the failure stays.
-    EXPECT_EQ(ReadText(kCard.key, nullptr), kCard.displayName);
-    EXPECT_TRUE(KeyExists(server));
-    EXPECT_EQ(ReadText(server, nullptr), "<missing>");
-    EXPECT_EQ(ReadText(server, "ThreadingModel"), "<missing>");
+    for (HINSTANCE instance : {static_cast<HINSTANCE>(nullptr), reinterpret_cast<HINSTANCE>(0x10)}) {
+        SCOPED_TRACE(reinterpret_cast<uintptr_t>(instance));
+        EXPECT_EQ(RegisterClassKey(instance, *kCard.classId, kCard.displayName, TRUE),
+                  E_UNEXPECTED);
+        // What was written before the failure stays.
+        EXPECT_EQ(ReadText(kCard.key, nullptr), kCard.displayName);
+        EXPECT_TRUE(KeyExists(server));
+        EXPECT_EQ(ReadText(server, nullptr), "<missing>");
+        EXPECT_EQ(ReadText(server, "ThreadingModel"), "<missing>");
+    }
 }
 
 } // namespace

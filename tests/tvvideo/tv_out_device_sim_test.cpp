@@ -217,6 +217,57 @@ TEST_F(TvOutDeviceSimTest, ACloneReadsTheHardwareAfresh) {
     EXPECT_EQ(persist->ReadHardware(0), S_OK);
 }
 
+// On a platform of no known class the TV out is still read, and only sending is refused.
+TEST_F(TvOutDeviceSimTest, AnUnknownPlatformReadsButDoesNotSend) {
+    sim::MachineBuilder()
+        .PlatformClass(0)
+        .ConfigManager()
+        .FamilyDisplay({sim::kUnitMonitor, sim::kUnitTv})
+        .Install();
+    TvLayout().outputState = 1;
+    DriverValue(0x1) = 12;
+    ComRef<ITvOutDevice> tv;
+    auto* device = new CTvOutDevice;
+    ASSERT_EQ(device->QueryInterface(IID_ITvOutDevice, tv.OutVoid()), S_OK);
+    EXPECT_EQ(Persist(tv)->ReadHardware(0), S_OK);
+    LONG brightness = 0;
+    EXPECT_EQ(tv->GetBrightness(&brightness), S_OK);
+    EXPECT_EQ(brightness, 12);
+    EXPECT_EQ(Persist(tv)->Apply(0), E_UNEXPECTED);
+}
+
+// With the position capability read: the position command's two items, and the range query's
+// argument checks.
+TEST_F(TvOutDeviceSimTest, PositionSlotsAnswerWithTheCapability) {
+    ComRef<ITvOutDevice> tv;
+    MakeRead(tv);
+    EXPECT_EQ(tv->IsPositionSupported(), S_OK);
+    auto lastGeometryItem = [] {
+        int32_t item = -1;
+        for (const auto& request : Driver().Requests()) {
+            if (request.record.function == sim::kEscGeometry) {
+                std::memcpy(&item, request.record.payload, sizeof item);
+            }
+        }
+        return item;
+    };
+    EXPECT_EQ(tv->SendPositionCommand(TRUE), S_OK);
+    EXPECT_EQ(lastGeometryItem(), sim::kGeometryCommand2);
+    EXPECT_EQ(tv->SendPositionCommand(FALSE), S_OK);
+    EXPECT_EQ(lastGeometryItem(), sim::kGeometryCommand1);
+
+    LONG first = 0, second = 0;
+    DWORD index = 2;
+    EXPECT_EQ(tv->GetPositionRange(&first, &second, &index), S_OK);
+    EXPECT_EQ(index, 2u);
+    index = 3;
+    EXPECT_EQ(tv->GetPositionRange(&first, nullptr, &index), E_UNEXPECTED);
+    EXPECT_EQ(index, 0u);
+    index = 1;
+    EXPECT_EQ(tv->GetPositionRange(nullptr, nullptr, &index), E_UNEXPECTED);
+    EXPECT_EQ(index, 0u);
+}
+
 TEST_F(TvOutDeviceSimTest, PlainSetsWriteFirstAndStoreOnlyWhatTheDriverTook) {
     ComRef<ITvOutDevice> tv;
     MakeRead(tv);
