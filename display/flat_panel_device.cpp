@@ -89,8 +89,12 @@ HRESULT CFlatPanelDevice::Apply(DWORD) {
         return E_UNEXPECTED;
     }
     TakeChannelCapabilities();
+    // Scaling and orientation are set only where the panel has their control: without it the
+    // refusal would end Apply before the other one is set, although its value was just taken
+    // from the panel and has nothing to send.
     if (ReadPanelSettings() != S_OK || SetGamma(gamma_, TRUE) != S_OK ||
-        SetScaling(scaling_, TRUE) != S_OK || SetOrientation(orientation_, TRUE) != S_OK) {
+        (HasScaling() == S_OK && SetScaling(scaling_, TRUE) != S_OK) ||
+        (HasOrientation() == S_OK && SetOrientation(orientation_, TRUE) != S_OK)) {
         return E_UNEXPECTED;
     }
     return S_OK;

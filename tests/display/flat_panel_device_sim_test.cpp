@@ -251,6 +251,23 @@ TEST_F(FlatPanelDeviceSimTest, ALoadedPanelAppliesWhatItHolds) {
     loaded->Release();
 }
 
+// A panel with the orientation control but none for scaling: Apply sets the orientation and
+// succeeds; the missing scaling control does not end it.
+TEST_F(FlatPanelDeviceSimTest, ApplySetsTheControlsThePanelHas) {
+    Install([](sim::UnitLayout& unit) { unit.capabilities.features2 = 0x2; }); // orientation
+    WriteNumber(HKEY_CURRENT_USER, ScratchKey(), "Orientation", 1);
+    WriteNumber(HKEY_CURRENT_USER, ScratchKey(), "Scaling", 1);
+    WriteNumber(HKEY_CURRENT_USER, ScratchKey(), "Gamma", 150);
+    CFlatPanelDevice* panel = Make();
+    ASSERT_EQ(Persist(panel)->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
+    EXPECT_EQ(Persist(panel)->Apply(0), S_OK);
+    LONG value = 0;
+    EXPECT_EQ(panel->GetOrientation(&value), S_OK);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(panel->GetScaling(&value), E_UNEXPECTED) << "no scaling control";
+    panel->Release();
+}
+
 TEST_F(FlatPanelDeviceSimTest, ReadPanelSettingsTakesOnlyWhatHasNoControl) {
     Install([](sim::UnitLayout& unit) { unit.capabilities.caps = sim::kCapOnOff; });
     CFlatPanelDevice* panel = MakeRead();
