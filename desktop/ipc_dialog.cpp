@@ -25,6 +25,8 @@ INT_PTR CALLBACK IpcDialogProc(HWND dialog, UINT message, WPARAM, LPARAM lParam)
         }
         char path[kRequestSize];
         std::memcpy(path, accepted, std::strlen(accepted) + 1);
+        // Without the list view there is no layout to read or move: a save would replace the
+        // stored layout by an empty one, so the request is dropped instead.
         HWND listView = FindDesktopListView();
         if (listView == nullptr) {
             break;
