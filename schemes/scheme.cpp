@@ -10,7 +10,7 @@
 #include "foundation/com_ptr.h"
 #include "foundation/delete_key_tree.h"
 #include "foundation/driver_description.h"
-#include "foundation/key_path.h"
+#include "foundation/multibyte_text.h"
 #include "foundation/platform_probes.h"
 #include "foundation/reg_key.h"
 #include "include/tzrapi.h"
@@ -30,21 +30,6 @@ IUnknown* NewStoredCard(REFCLSID classId) {
 
 IDisplayNode* CardOf(DWORD_PTR word) {
     return reinterpret_cast<IDisplayNode*>(word);
-}
-
-// The number of bytes of text that fit a field of size bytes with its terminator, ending at a
-// character boundary.
-size_t FittingLength(LPCSTR text, size_t length, size_t size) {
-    const unsigned char* start = reinterpret_cast<const unsigned char*>(text);
-    const unsigned char* at = start;
-    while (static_cast<size_t>(at - start) < length) {
-        const unsigned char* next = _mbsinc(at);
-        if (static_cast<size_t>(next - start) > size - 1) {
-            break;
-        }
-        at = next;
-    }
-    return static_cast<size_t>(at - start);
 }
 
 // Whether the display of that name gives a device context with the family's driver on it.

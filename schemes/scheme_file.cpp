@@ -10,7 +10,7 @@
 #include "card/card.h"
 #include "card/device_kinds.h"
 #include "foundation/com_ptr.h"
-#include "foundation/key_path.h"
+#include "foundation/multibyte_text.h"
 #include "foundation/profile_file.h"
 #include "foundation/reg_key.h"
 #include "include/tzrapi.h"

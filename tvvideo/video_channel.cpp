@@ -1,9 +1,11 @@
 #include "tvvideo/video_channel.h"
 
-#include <algorithm>
+#include <cstring>
+#include <string>
 #include <utility>
 
 #include "display/escape_routines.h"
+#include "foundation/multibyte_text.h"
 #include "foundation/platform_probes.h"
 #include "tvvideo/device_codes.h"
 
@@ -44,13 +46,25 @@ template <class Use> bool ReadBagText(IPropertyBag* bag, LPCOLESTR name, Use use
     return read;
 }
 
-// The name in the platform's code page, cut to kMaxName bytes; empty when it does not convert.
+// The name in the platform's code page, cut to kMaxName bytes at a character boundary; empty
+// when it does not convert. The whole name is converted first: on a multibyte code page its
+// first kMaxName characters may need more than kMaxName bytes.
 void NarrowName(BSTR wide, char (&name)[kMaxName + 1]) {
-    int length = static_cast<int>(std::min<UINT>(SysStringLen(wide), kMaxName));
-    int written = length == 0 ? 0
-                              : WideCharToMultiByte(CP_ACP, 0, wide, length, name, kMaxName,
-                                                    nullptr, nullptr);
-    name[written > 0 ? written : 0] = '\0';
+    name[0] = '\0';
+    const int units = static_cast<int>(SysStringLen(wide));
+    const int needed =
+        units == 0 ? 0 : WideCharToMultiByte(CP_ACP, 0, wide, units, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) {
+        return;
+    }
+    std::string text(static_cast<size_t>(needed), '\0');
+    if (WideCharToMultiByte(CP_ACP, 0, wide, units, text.data(), needed, nullptr, nullptr) !=
+        needed) {
+        return;
+    }
+    const size_t length = FittingLength(text.c_str(), text.size(), sizeof name);
+    std::memcpy(name, text.data(), length);
+    name[length] = '\0';
 }
 
 } // namespace
