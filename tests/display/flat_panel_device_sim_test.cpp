@@ -358,7 +358,7 @@ TEST_F(FlatPanelDeviceSimTest, ReadPanelSettingsTakesOnlyWhatHasNoControl) {
 // the held gamma, validated against the driver's range and committed; a refused gamma answers
 // E_UNEXPECTED. Without the flag no gamma request is sent.
 TEST_F(FlatPanelDeviceSimTest, ApplyPanelSettingsWritesTheHeldGammaOnlyWithItsFlag) {
-    const struct {
+    struct Case {
         const char* what;
         uint32_t controls; // word 20 of the capability block: bit 0 scaling, bit 1 orientation
         DWORD gamma;       // held; the driver's is 100 on a grid of 10 from 50 to 300
@@ -367,13 +367,15 @@ TEST_F(FlatPanelDeviceSimTest, ApplyPanelSettingsWritesTheHeldGammaOnlyWithItsFl
         std::vector<uint32_t> adjusts; // the flags of each gamma request sent
         int32_t driverGamma;
         LONG scaling, orientation; // afterwards; -1: no such control
-    } cases[] = {
-        {"with gamma", 0x3, 150, TRUE, S_OK, {sim::kFlagRead, sim::kFlagCommit}, 150, 1, 1},
+    };
+    const std::vector<uint32_t> written = {sim::kFlagRead, sim::kFlagCommit};
+    const std::vector<uint32_t> readOnly = {sim::kFlagRead};
+    const Case cases[] = {
+        {"with gamma", 0x3, 150, TRUE, S_OK, written, 150, 1, 1},
         {"without gamma", 0x3, 150, FALSE, S_OK, {}, 100, 1, 1},
-        {"gamma off the grid", 0x3, 155, TRUE, E_UNEXPECTED, {sim::kFlagRead}, 100, 1, 1},
-        {"gamma past the maximum", 0x3, 310, TRUE, E_UNEXPECTED, {sim::kFlagRead}, 100, 1, 1},
-        {"no scaling control", 0x2, 150, TRUE, S_OK, {sim::kFlagRead, sim::kFlagCommit}, 150, -1,
-         1},
+        {"gamma off the grid", 0x3, 155, TRUE, E_UNEXPECTED, readOnly, 100, 1, 1},
+        {"gamma past the maximum", 0x3, 310, TRUE, E_UNEXPECTED, readOnly, 100, 1, 1},
+        {"no scaling control", 0x2, 150, TRUE, S_OK, written, 150, -1, 1},
     };
     const int gammaSlot = sim::AdjustValueSlot(sim::kAdjustGamma);
     for (const auto& c : cases) {
