@@ -12,6 +12,7 @@
 #include "sim/display_set.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
+#include "tests/display/driver_requests.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -22,24 +23,6 @@ sim::DisplayDriver& Driver(int number = 1) {
 
 sim::UnitLayout& MonitorLayout() {
     return Driver().Layout().units.at(sim::kUnitMonitor);
-}
-
-// The requests of a function the driver received, from the index on.
-std::vector<sim::DisplayDriver::Request> RequestsOf(uint32_t function, size_t from = 0) {
-    std::vector<sim::DisplayDriver::Request> found;
-    const auto& all = Driver().Requests();
-    for (size_t i = from; i < all.size(); ++i) {
-        if (all[i].record.function == function) {
-            found.push_back(all[i]);
-        }
-    }
-    return found;
-}
-
-template <class T> T PayloadOf(const sim::DisplayDriver::Request& request) {
-    T payload;
-    std::memcpy(&payload, request.record.payload, sizeof payload);
-    return payload;
 }
 
 class DriverChannelSimTest : public SystemTest {};

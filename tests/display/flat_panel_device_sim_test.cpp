@@ -1,6 +1,6 @@
 // The flat panel against the simulated display driver's flat-panel unit: Verify, the slot order,
-// the panel control word, the output modes, the hardware read and Apply, the largest mode, the
-// stored values and LCDFunction with its debug messages.
+// the panel control word, the output modes, the picture moves, the hardware read, Apply and the
+// panel settings, the largest mode, the stored values and LCDFunction with its debug messages.
 #include "display/flat_panel_device.h"
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "sim/display_set.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
+#include "tests/display/driver_requests.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"
@@ -183,6 +184,66 @@ TEST_F(FlatPanelDeviceSimTest, OutputModesActOnTwoBits) {
     }
 }
 
+// Slots 14 to 17 move the picture by their step without commit, all four behind the position
+// gate; a move the driver refuses answers E_UNEXPECTED and leaves the picture where it was.
+TEST_F(FlatPanelDeviceSimTest, MovesGoByTheirStepsUncommittedBehindThePositionGate) {
+    const struct {
+        const char* what;
+        HRESULT (CFlatPanelDevice::*move)(BOOL);
+        BOOL fine;
+        int32_t dx, dy;
+    } cases[] = {
+        {"up", &CFlatPanelDevice::MoveUp, FALSE, 0, -5},
+        {"up fine", &CFlatPanelDevice::MoveUp, TRUE, 0, -1},
+        {"down", &CFlatPanelDevice::MoveDown, FALSE, 0, 5},
+        {"down fine", &CFlatPanelDevice::MoveDown, TRUE, 0, 1},
+        {"left", &CFlatPanelDevice::MoveLeft, FALSE, -7, 0},
+        {"left fine", &CFlatPanelDevice::MoveLeft, TRUE, -1, 0},
+        {"right", &CFlatPanelDevice::MoveRight, FALSE, 7, 0},
+        {"right fine", &CFlatPanelDevice::MoveRight, TRUE, 1, 0},
+    };
+    auto writes = [](size_t from) {
+        std::vector<sim::DisplayDriver::Request> found;
+        for (const auto& request : RequestsOf(sim::kEscGeometry, from)) {
+            if ((request.record.flags & sim::kFlagRead) == 0) {
+                found.push_back(request);
+            }
+        }
+        return found;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install();
+        CFlatPanelDevice* panel = MakeRead();
+        sim::GeometryLayout& g = PanelUnit().geometry;
+        const sim::GeometryLayout before = g;
+        size_t from = Driver().Requests().size();
+        EXPECT_EQ((panel->*c.move)(c.fine), S_OK);
+        EXPECT_EQ(g.x - before.x, c.dx);
+        EXPECT_EQ(g.y - before.y, c.dy);
+        auto sent = writes(from);
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].record.unit, sim::kUnitFlatPanel);
+        EXPECT_EQ(sent[0].record.flags, 0u) << "not committed";
+
+        // At the edge the move goes one step past the driver's limit.
+        g.x = c.dx < 0 ? g.minX : c.dx > 0 ? g.maxX : 0;
+        g.y = c.dy < 0 ? g.minY : c.dy > 0 ? g.maxY : 0;
+        const sim::GeometryLayout edge = g;
+        EXPECT_EQ((panel->*c.move)(c.fine), E_UNEXPECTED);
+        EXPECT_EQ(g.x, edge.x);
+        EXPECT_EQ(g.y, edge.y);
+        panel->Release();
+
+        Install([](sim::UnitLayout& unit) { unit.capabilities.caps &= ~sim::kCapPosition; });
+        panel = MakeRead();
+        from = Driver().Requests().size();
+        EXPECT_EQ((panel->*c.move)(c.fine), E_UNEXPECTED) << "no position capability";
+        EXPECT_TRUE(RequestsOf(sim::kEscGeometry, from).empty());
+        panel->Release();
+    }
+}
+
 TEST_F(FlatPanelDeviceSimTest, ReadHardwareAndApplyNeedAUsableDetection) {
     Install([](sim::UnitLayout& unit) { unit.outputState = 0; });
     CFlatPanelDevice* panel = MakeRead(); // 1006 is usable
@@ -291,6 +352,55 @@ TEST_F(FlatPanelDeviceSimTest, ReadPanelSettingsTakesOnlyWhatHasNoControl) {
     EXPECT_TRUE(ReadText(HKEY_CURRENT_USER, saved, "Description", &text));
     EXPECT_EQ(text, "Monitor");
     panel->Release();
+}
+
+// Slot 20 sets the held scaling and orientation whatever they answer, then, with its flag, writes
+// the held gamma, validated against the driver's range and committed; a refused gamma answers
+// E_UNEXPECTED. Without the flag no gamma request is sent.
+TEST_F(FlatPanelDeviceSimTest, ApplyPanelSettingsWritesTheHeldGammaOnlyWithItsFlag) {
+    struct Case {
+        const char* what;
+        uint32_t controls; // word 20 of the capability block: bit 0 scaling, bit 1 orientation
+        DWORD gamma;       // held; the driver's is 100 on a grid of 10 from 50 to 300
+        BOOL withGamma;
+        HRESULT result;
+        std::vector<uint32_t> adjusts; // the flags of each gamma request sent
+        int32_t driverGamma;
+        LONG scaling, orientation; // afterwards; -1: no such control
+    };
+    const std::vector<uint32_t> written = {sim::kFlagRead, sim::kFlagCommit};
+    const std::vector<uint32_t> readOnly = {sim::kFlagRead};
+    const Case cases[] = {
+        {"with gamma", 0x3, 150, TRUE, S_OK, written, 150, 1, 1},
+        {"without gamma", 0x3, 150, FALSE, S_OK, {}, 100, 1, 1},
+        {"gamma off the grid", 0x3, 155, TRUE, E_UNEXPECTED, readOnly, 100, 1, 1},
+        {"gamma past the maximum", 0x3, 310, TRUE, E_UNEXPECTED, readOnly, 100, 1, 1},
+        {"no scaling control", 0x2, 150, TRUE, S_OK, written, 150, -1, 1},
+    };
+    const int gammaSlot = sim::AdjustValueSlot(sim::kAdjustGamma);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Install();
+        PanelUnit().capabilities.features2 = c.controls;
+        CFlatPanelDevice* panel = MakeRead();
+        WriteNumber(HKEY_CURRENT_USER, ScratchKey(), "Scaling", 1);
+        WriteNumber(HKEY_CURRENT_USER, ScratchKey(), "Orientation", 1);
+        WriteNumber(HKEY_CURRENT_USER, ScratchKey(), "Gamma", c.gamma);
+        ASSERT_EQ(Persist(panel)->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
+        const size_t from = Driver().Requests().size();
+        EXPECT_EQ(panel->ApplyPanelSettings(c.withGamma), c.result);
+        std::vector<uint32_t> adjusts;
+        for (const auto& request : RequestsOf(sim::kEscAdjust, from)) {
+            adjusts.push_back(request.record.flags);
+        }
+        EXPECT_EQ(adjusts, c.adjusts);
+        EXPECT_EQ(PanelUnit().adjust.values[gammaSlot], c.driverGamma);
+        LONG value = -1;
+        EXPECT_EQ(panel->GetScaling(&value) == S_OK ? value : -1, c.scaling);
+        value = -1;
+        EXPECT_EQ(panel->GetOrientation(&value) == S_OK ? value : -1, c.orientation);
+        panel->Release();
+    }
 }
 
 TEST_F(FlatPanelDeviceSimTest, GetMaxResolutionIsTheLargestProbedMode) {

@@ -10,6 +10,7 @@
 #include "sim/display_set.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
+#include "tests/display/driver_requests.h"
 #include "tests/support/com_ref.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/slot_call.h"
@@ -503,6 +504,51 @@ TEST_F(MonitorDeviceSimTest, MoveDownHasNoGateAndMoveUpHas) {
     EXPECT_EQ(monitor->MoveDown(FALSE), S_OK);
     EXPECT_EQ(MonitorUnit().geometry.y, 5);
     monitor->Release();
+}
+
+// Slot 33 sends geometry command 8 (flag nonzero) or 4 with flags 0 and no values, behind the
+// position gate; what the driver answers is not reported.
+TEST_F(MonitorDeviceSimTest, SendPositionCommandSendsItsItemBehindThePositionGate) {
+    const uint32_t allCaps = sim::DisplayLayout::MonitorUnit().capabilities.caps;
+    const struct {
+        const char* what;
+        uint32_t caps;
+        bool driverFails;
+        BOOL flag;
+        HRESULT result;
+        int32_t item; // the command sent; 0: nothing reaches the driver
+    } cases[] = {
+        {"flag set", allCaps, false, TRUE, S_OK, sim::kGeometryCommand2},
+        {"any nonzero flag", allCaps, false, 2, S_OK, sim::kGeometryCommand2},
+        {"flag clear", allCaps, false, FALSE, S_OK, sim::kGeometryCommand1},
+        {"driver refuses", allCaps, true, FALSE, S_OK, sim::kGeometryCommand1},
+        {"no position capability", allCaps & ~sim::kCapPosition, false, TRUE, E_UNEXPECTED, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::DisplayLayout layout;
+        layout.units[sim::kUnitMonitor].capabilities.caps = c.caps;
+        sim::MachineBuilder().PlatformClass(2001).Display(layout).Install();
+        CMonitorDevice* monitor = MakeRead();
+        if (c.driverFails) {
+            Driver().FailEscape(sim::kEscGeometry);
+        }
+        const size_t from = Driver().Requests().size();
+        EXPECT_EQ(monitor->SendPositionCommand(c.flag), c.result);
+        const auto sent = RequestsOf(sim::kEscGeometry, from);
+        if (c.item == 0) {
+            EXPECT_TRUE(sent.empty());
+        } else {
+            ASSERT_EQ(sent.size(), 1u);
+            EXPECT_EQ(sent[0].record.unit, sim::kUnitMonitor);
+            EXPECT_EQ(sent[0].record.flags, 0u);
+            const auto record = PayloadOf<sim::GeometryRecord>(sent[0]);
+            EXPECT_EQ(record.item, c.item);
+            EXPECT_EQ(record.x | record.y | record.width | record.height, 0);
+            EXPECT_EQ(sent[0].status, c.driverFails ? sim::kStatusInjected : sim::kStatusDone);
+        }
+        monitor->Release();
+    }
 }
 
 TEST_F(MonitorDeviceSimTest, GeometryIsStoredAndAppliedAgain) {
