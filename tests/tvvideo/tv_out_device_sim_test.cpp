@@ -3,13 +3,13 @@
 // output modes, moves, the mode probe, the TV command and Apply.
 #include "tvvideo/tv_out_device.h"
 
-#include <cstring>
 #include <string>
 
 #include "sim/display_driver.h"
 #include "sim/display_set.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
+#include "tests/support/driver_requests.h"
 #include "tests/support/com_ref.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/system_test.h"
@@ -243,13 +243,8 @@ TEST_F(TvOutDeviceSimTest, PositionSlotsAnswerWithTheCapability) {
     MakeRead(tv);
     EXPECT_EQ(tv->IsPositionSupported(), S_OK);
     auto lastGeometryItem = [] {
-        int32_t item = -1;
-        for (const auto& request : Driver().Requests()) {
-            if (request.record.function == sim::kEscGeometry) {
-                std::memcpy(&item, request.record.payload, sizeof item);
-            }
-        }
-        return item;
+        const auto requests = RequestsOf(sim::kEscGeometry);
+        return requests.empty() ? -1 : PayloadOf<sim::GeometryRecord>(requests.back()).item;
     };
     EXPECT_EQ(tv->SendPositionCommand(TRUE), S_OK);
     EXPECT_EQ(lastGeometryItem(), sim::kGeometryCommand2);

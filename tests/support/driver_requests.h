@@ -1,4 +1,4 @@
-// The private escape requests the simulated driver of display 1 received, for the display tests
+// The private escape requests the simulated driver of display 1 received, for the device tests
 // that check what reached the driver: those of one function, and a request's payload as one of
 // the driver's records.
 #pragma once
