@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <utility>
+
 namespace sim {
 
 bool DesktopShell::Present() const {
@@ -22,6 +24,28 @@ bool DesktopShell::AutoArrange() const {
 void DesktopShell::SetAutoArrange(bool on) {
     std::lock_guard<std::mutex> hold(lock_);
     autoArrange_ = on;
+}
+
+bool DesktopShell::Responding() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return responding_;
+}
+
+void DesktopShell::SetResponding(bool on) {
+    std::function<void()> observer;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        responding_ = on;
+        observer = respondingObserver_;
+    }
+    if (observer) {
+        observer();
+    }
+}
+
+void DesktopShell::SetRespondingObserver(std::function<void()> observer) {
+    std::lock_guard<std::mutex> hold(lock_);
+    respondingObserver_ = std::move(observer);
 }
 
 void DesktopShell::AddIcon(const DesktopIcon& icon) {

@@ -6,6 +6,8 @@
 
 #include "platform/host/immortal.h"
 #include "platform/host/kernel.h"
+#include "platform/host/kernel_object.h"
+#include "platform/host/message_queue.h"
 #include "platform/host/thread_activity.h"
 #include "platform/host/thread_state.h"
 #include "platform/host/user.h"
@@ -91,6 +93,28 @@ void RegisterShellClasses() {
     });
 }
 
+// Blocks the shell thread in a platform wait until it has a message to take (posted, or sent
+// to its windows) while the shell responds. A hung shell takes nothing, but still ends when
+// told to quit, so that its machine can go: false then.
+bool AwaitMessages(const sim::DesktopShell& shell) {
+    ThreadState::Current();
+    std::unique_lock<std::mutex> hold(KernelObject::Lock());
+    std::shared_ptr<MessageQueue> own = MessageQueue::Own();
+    bool quit = false;
+    MSG probe{};
+    ThreadActivity::Instance().Wait(
+        hold,
+        [&] {
+            if (!shell.Responding()) {
+                quit = own->Peek(nullptr, WM_QUIT, WM_QUIT, false, &probe);
+                return quit;
+            }
+            return own->HasSent() || own->Peek(nullptr, 0, 0, false, &probe);
+        },
+        INFINITE);
+    return !quit;
+}
+
 } // namespace
 
 ShellWindows& ShellWindows::Instance() {
@@ -117,6 +141,11 @@ void ShellWindows::Sync() {
 
 void ShellWindows::Start(const std::shared_ptr<sim::DesktopShell>& shell) {
     RegisterShellClasses();
+    // A change of the shell's responsiveness wakes its thread to look again.
+    shell->SetRespondingObserver([] {
+        std::lock_guard<std::mutex> hold(KernelObject::Lock());
+        KernelObject::Signal();
+    });
     DWORD id = ThreadState::NewId();
     ThreadActivity::Instance().Started(id);
     std::promise<void> ready;
@@ -135,8 +164,16 @@ void ShellWindows::Start(const std::shared_ptr<sim::DesktopShell>& shell) {
         CreateWindowExA(0, "SysListView32", "FolderView", style, 0, 0, 0, 0, view, nullptr, nullptr,
                         nullptr);
         ready.set_value();
+        // The pump does its own waiting, so that a shell that stops responding while idle
+        // takes not even the next message; the peek then retrieves without waiting.
         MSG message{};
-        while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        while (AwaitMessages(*shell)) {
+            if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                continue; // only sent messages, answered by the peek
+            }
+            if (message.message == WM_QUIT) {
+                break;
+            }
             DispatchMessageA(&message);
         }
         DestroyWindow(progman);
@@ -154,6 +191,7 @@ void ShellWindows::Stop() {
     }
     PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
     ended_.wait();
+    shell_->SetRespondingObserver(nullptr);
     shell_ = nullptr;
     threadId_ = 0;
 }

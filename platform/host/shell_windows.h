@@ -1,7 +1,8 @@
 // The shell's windows for the machine's shell desktop: while the installed machine has a
 // shell, a shell thread of its own owns the top-level "Progman" window, its child
 // "SHELLDLL_DefView" and that one's child, the desktop list view "SysListView32", and pumps
-// their messages. The list view answers the list-view messages from the machine's icons.
+// their messages while the shell responds (DesktopShell::Responding). The list view answers
+// the list-view messages from the machine's icons.
 // While it has LVS_AUTOARRANGE the view keeps its items where it arranged them: a position set
 // then leaves the item in its place.
 #pragma once

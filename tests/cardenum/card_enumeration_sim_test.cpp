@@ -192,6 +192,43 @@ TEST_F(CardEnumerationSimTest, Which9xDevicesMatchACardListEntry) {
     }
 }
 
+// A configuration-manager entry whose device-tree key does not open is given up, and the walk
+// goes on with the next entry, whether the scan starts or continues after a match.
+TEST_F(CardEnumerationSimTest, EntryWithoutADeviceTreeKeyIsPassedOver) {
+    const std::string first = "PCI\\VEN_1A5E&DEV_0107\\000800";
+    const std::string second = "PCI\\VEN_1A5E&DEV_0107\\000900";
+    struct Case {
+        const char* what;
+        std::vector<std::string> gone;
+        WORD result;
+        std::string driver; // "Driver" of the one card key
+    } cases[] = {
+        {"the first entry's", {first}, ZV_ENUM_DONE, "Display\\0001"},
+        {"the second entry's", {second}, ZV_ENUM_DONE, "Display\\0000"},
+        {"both entries'", {first, second}, ZV_ENUM_NO_PRESENT_CARD, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::MachineBuilder()
+            .Windows9x()
+            .ConfigManagerEntry(Device("0001", first, "Display\\0000"))
+            .ConfigManagerEntry(Device("0002", second, "Display\\0001"))
+            .CardListEntry(Card("Alpha"))
+            .Install();
+        for (const std::string& hardwareKey : c.gone) {
+            ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, ("Enum\\" + hardwareKey).c_str()),
+                      ERROR_SUCCESS);
+        }
+        EXPECT_EQ(ZVEnumerateCard(), c.result);
+        if (c.result == ZV_ENUM_DONE) {
+            EXPECT_EQ(CardKeys(k9xRoot), Names{"Alpha"});
+            EXPECT_EQ(Value(k9xRoot, "Alpha", "Driver"), c.driver);
+        } else {
+            EXPECT_EQ(CardKeys(k9xRoot), std::nullopt);
+        }
+    }
+}
+
 // A device-tree key without a readable "Driver" (missing, or too long for its 256 bytes) gives
 // a card key without values; an empty "Driver" is written as it stands and names no display,
 // though every driver key path contains it.

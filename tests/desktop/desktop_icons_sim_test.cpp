@@ -6,6 +6,7 @@
 
 #include "desktop/icon_layout.h"
 #include "desktop/ipc_dialog.h"
+#include "desktop/shell_hook.h"
 #include "desktop/shell_request.h"
 #include "foundation/module_instance.h"
 #include "include/tzrapi.h"
@@ -138,6 +139,58 @@ TEST_F(DesktopIconsSimTest, PathsThatDoNotFitTheRequestAreRefused) {
 
     EXPECT_EQ(ZVSerializeDesktopIcons(longest.c_str(), 1), 0);
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, longest));
+    EXPECT_EQ(machine.Clock().Now(), 0u);
+}
+
+// A shell whose desktop thread takes no messages never runs the hook: the caller goes on after
+// its wait, and nothing is saved or moved. Once the shell answers again, requests are carried
+// out at once.
+TEST_F(DesktopIconsSimTest, AShellThatDoesNotAnswerIsWaitedForAndChangesNothing) {
+    sim::Machine& machine = Shell({{"A", 1, 2}});
+    StorePosition("A", 100, 200);
+    machine.Shell().SetResponding(false);
+    uint64_t waited = 0;
+    for (DWORD save : {1u, 0u}) {
+        SCOPED_TRACE(save != 0 ? "save" : "restore");
+        EXPECT_EQ(ZVSerializeDesktopIcons(Layout().c_str(), save), 0);
+        waited += kHookWaitMilliseconds;
+        EXPECT_EQ(machine.Clock().Now(), waited);
+        EXPECT_EQ(machine.Shell().Icons(), (std::vector<DesktopIcon>{{"A", 1, 2}}));
+        EXPECT_EQ(Values(), (std::vector<Value>{Position("A", 100, 200)}));
+        EXPECT_EQ(FindWindowA(nullptr, kIpcDialogCaption), nullptr);
+        EXPECT_EQ(g_shellHook, nullptr);
+        EXPECT_FALSE(RequestArmed());
+    }
+
+    machine.Shell().SetResponding(true);
+    EXPECT_EQ(ZVSerializeDesktopIcons(Layout().c_str(), 0), 0);
+    EXPECT_EQ(machine.Shell().Icons(), (std::vector<DesktopIcon>{{"A", 100, 200}}));
+    machine.Shell().Move(0, 5, 6);
+    EXPECT_EQ(ZVSerializeDesktopIcons(Layout().c_str(), 1), 0);
+    EXPECT_EQ(Values(), (std::vector<Value>{Position("A", 5, 6)}));
+    EXPECT_EQ(machine.Clock().Now(), waited);
+}
+
+// The host refuses a key name over 255 characters, so a path that fits the request can still
+// name a key that cannot be created: that save ends without effect. One character shorter,
+// the same request is saved.
+TEST_F(DesktopIconsSimTest, ASaveWhoseKeyCannotBeCreatedWritesNothing) {
+    sim::Machine& machine = Shell({{"A", 1, 2}});
+    struct Case {
+        size_t nameLength;
+        bool saved;
+    } cases[] = {{256, false}, {255, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nameLength);
+        std::string path = "L\\" + std::string(c.nameLength, 'k');
+        ASSERT_LT(path.size(), kRequestSize);
+        EXPECT_EQ(ZVSerializeDesktopIcons(path.c_str(), 1), 0);
+        EXPECT_EQ(ReadValues(HKEY_CURRENT_USER, path),
+                  c.saved ? std::vector<Value>{Position("A", 1, 2)} : std::vector<Value>{});
+        // Nothing was made instead: no key on the way, no value in the root.
+        EXPECT_EQ(KeyExists(HKEY_CURRENT_USER, "L"), c.saved);
+        EXPECT_EQ(ReadValues(HKEY_CURRENT_USER, ""), std::vector<Value>{});
+    }
     EXPECT_EQ(machine.Clock().Now(), 0u);
 }
 

@@ -111,4 +111,60 @@ TEST(DesktopShellSimTest, AnAutoArrangedViewKeepsItsItemsInPlace) {
     EXPECT_EQ(machine.Shell().Icons()[0], (DesktopIcon{"A", 100, 200}));
 }
 
+// Signalled by a hook on the shell thread.
+HANDLE g_hookRan = nullptr;
+
+LRESULT CALLBACK SignalHook(int code, WPARAM wParam, LPARAM lParam) {
+    SetEvent(g_hookRan);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A shell that does not respond takes nothing posted to it and answers nothing sent to it; its
+// thread waits in the platform meanwhile, so other waits run out on the virtual clock.
+TEST(DesktopShellSimTest, AShellThatDoesNotRespondTakesNothingUntilItDoesAgain) {
+    sim::Machine& machine = sim::MachineBuilder().DesktopIcon("A", 1, 2).Install();
+    HWND listView = ListView();
+    ASSERT_NE(listView, nullptr);
+    DWORD shellThread = GetWindowThreadProcessId(listView, nullptr);
+    g_hookRan = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, &SignalHook, nullptr, shellThread);
+    ASSERT_NE(hook, nullptr);
+
+    machine.Shell().SetResponding(false);
+    ASSERT_TRUE(PostThreadMessageA(shellThread, WM_NULL, 0, 0));
+    EXPECT_EQ(WaitForSingleObject(g_hookRan, 5000), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_EQ(machine.Clock().Now(), 5000u);
+    // Answering again, it takes the message without any time passing.
+    machine.Shell().SetResponding(true);
+    EXPECT_EQ(WaitForSingleObject(g_hookRan, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(machine.Clock().Now(), 5000u);
+    UnhookWindowsHookEx(hook);
+    CloseHandle(g_hookRan);
+
+    // A message sent meanwhile is answered only once it responds again, here when another
+    // thread's wait of 300 ms has run out.
+    machine.Shell().SetResponding(false);
+    HANDLE waker = CreateThread(
+        nullptr, 0,
+        [](LPVOID shell) -> DWORD {
+            HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            WaitForSingleObject(never, 300);
+            CloseHandle(never);
+            static_cast<sim::DesktopShell*>(shell)->SetResponding(true);
+            return 0;
+        },
+        &machine.Shell(), 0, nullptr);
+    ASSERT_NE(waker, nullptr);
+    EXPECT_EQ(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_EQ(machine.Clock().Now(), 5300u);
+    WaitForSingleObject(waker, INFINITE);
+    CloseHandle(waker);
+
+    // A shell that does not respond still goes with its machine.
+    machine.Shell().SetResponding(false);
+    sim::MachineBuilder().Install();
+    EXPECT_EQ(FindWindowA("Progman", nullptr), nullptr);
+    EXPECT_FALSE(IsWindow(listView));
+}
+
 } // namespace
