@@ -95,14 +95,15 @@ TEST_F(SchemeFileTest, OutPointersAreLeftAloneUntilAClassIdIsRead) {
     EXPECT_EQ(ZVGeneratePersistObjectFromPath(noClassId.c_str(), nullptr, nullptr), E_UNEXPECTED);
 }
 
-// A key deeper than an object's stored path: the registry holds it and its class id reads, but
-// every Load refuses the path. The object made for it is released again.
+// A key path of 260 characters, one more than an object's stored path holds: the registry keeps
+// it and its class id reads, but every Load refuses the path. The object made for it is
+// released again. (The platform's ANSI registry calls take no path much longer than this.)
 TEST_F(SchemeFileTest, AnObjectWhoseLoadFailsIsReleased) {
-    const std::string deep(250, 'd');
     for (const StoredClass& c : kStoredClasses) {
         SCOPED_TRACE(c.classText);
-        const std::string path = StoreObject(deep + "\\" + c.classText, c.classText);
-        ASSERT_GT(path.size(), 259u);
+        const std::string padding(260 - ScratchKey().size() - 2 - std::strlen(c.classText), 'd');
+        const std::string path = StoreObject(padding + "\\" + c.classText, c.classText);
+        ASSERT_EQ(path.size(), 260u);
         const LONG objects = g_objectCount;
         IDisplayPersist* object = reinterpret_cast<IDisplayPersist*>(1);
         CLSID classId{};
