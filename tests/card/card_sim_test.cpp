@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/card_vxd_channel.h"
 #include "foundation/com_ptr.h"
 #include "sim/display_driver.h"
 #include "sim/display_set.h"
@@ -268,6 +269,56 @@ TEST_F(CardSimTest, PropertiesComeFromTheLastAdapterRecordRead) {
               std::string(164, 'B') + "CCCCDDDD");
     EXPECT_EQ(card->GetProperty(20, &value), S_OK);
     EXPECT_EQ(value, 0x43434343u);
+}
+
+// The description is the "DriverDesc" of the key the card's virtual device driver names, which
+// only the 9x line reaches: on the NT line the device is never found (NT 4 does not even look),
+// though here it and the key are laid out. A text that does not fit is not handed out cut.
+TEST_F(CardSimTest, DriverDescriptionFromTheKeyTheCardsVxdNames) {
+    const struct {
+        const char* what;
+        int platformClass;
+        bool cardVxd;
+        const char* description;
+        DWORD length;
+        HRESULT result;
+        const char* text; // null: the buffer untouched
+    } cases[] = {
+        {"9x, numbered displays", 1002, true, "Zorvane Orbisline 7", 64, S_OK,
+         "Zorvane Orbisline 7"},
+        {"9x, first release", 1000, true, "Zorvane Orbisline 7", 64, S_OK, "Zorvane Orbisline 7"},
+        {"exactly the text and its terminator", 1002, true, "Zorvane Orbisline 7", 20, S_OK,
+         "Zorvane Orbisline 7"},
+        {"one byte short", 1002, true, "Zorvane Orbisline 7", 19, E_UNEXPECTED, ""},
+        {"no description in the key", 1002, true, "", 64, E_UNEXPECTED, ""},
+        {"no virtual device driver", 1002, false, "Zorvane Orbisline 7", 64, E_UNEXPECTED, nullptr},
+        {"NT 4", 2001, true, "Zorvane Orbisline 7", 64, E_UNEXPECTED, nullptr},
+        {"NT 5", 2002, true, "Zorvane Orbisline 7", 64, E_UNEXPECTED, nullptr},
+        {"length 0", 1002, true, "Zorvane Orbisline 7", 0, E_UNEXPECTED, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCardVxdChannel::CloseDevice(); // the device is found afresh for each machine
+        sim::DisplayLayout layout;
+        layout.description = c.description;
+        layout.driverKey = "System\\CurrentControlSet\\Services\\Class\\Display\\0000";
+        sim::MachineBuilder builder;
+        builder.PlatformClass(c.platformClass).ConfigManager().Display(layout);
+        if (c.cardVxd) {
+            builder.CardVxd();
+        }
+        builder.Install();
+        char buffer[80];
+        std::memset(buffer, '#', sizeof buffer);
+        EXPECT_EQ(MakeCard()->GetDriverDescription(buffer, c.length), c.result);
+        if (c.text == nullptr) {
+            EXPECT_EQ(buffer[0], '#');
+        } else {
+            EXPECT_STREQ(buffer, c.text);
+        }
+        EXPECT_EQ(buffer[c.length], '#') << "nothing is written past the length";
+    }
+    EXPECT_EQ(MakeCard()->GetDriverDescription(nullptr, 64), E_UNEXPECTED);
 }
 
 TEST_F(CardSimTest, DeviceKindsByPlatformClassAndUnit) {

@@ -4,12 +4,14 @@
 //
 //   card_client <module path>
 //       Load makes the children the stored "CLSID" values name and skips the others; Save writes
-//       the card's key with its display number and one "Device%d" key per child; Clone copies the children; the questions
-//       that need the driver fail as they must without one; afterwards no reference is
+//       the card's key with its display number and one "Device%d" key per child; Clone copies
+//       the children; the questions that need the driver (or, for the description, the card's
+//       virtual device driver) fail as they must without one; afterwards no reference is
 //       outstanding.
 //
 // Prints one line per failed check and exits with 1 if any failed.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,15 @@ void CheckWithoutDriver(IDisplayNode* card, IDisplayPersist* persist) {
           "GetDriverKeyPath without a driver identity");
     Check(card->FindDriverKey("QUVO", path) == E_UNEXPECTED,
           "FindDriverKey when no driver marks its key");
+    // The description comes from the card's virtual device driver, which the NT line lacks.
+    char description[64];
+    std::memset(description, '#', sizeof description);
+    Check(card->GetDriverDescription(description, sizeof description) == E_UNEXPECTED &&
+              description[0] == '#',
+          "GetDriverDescription without the card's virtual device driver leaves the buffer");
+    Check(card->GetDriverDescription(nullptr, 64) == E_UNEXPECTED &&
+              card->GetDriverDescription(description, 0) == E_UNEXPECTED,
+          "GetDriverDescription with no buffer");
     DWORD_PTR value = 5;
     Check(card->GetProperty(2, &value) == S_OK && value == 0, "the board type is 0 unread");
     Check(card->GetProperty(13, &value) == E_UNEXPECTED && value == 0, "index 13 is no property");

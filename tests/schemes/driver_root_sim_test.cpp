@@ -2,6 +2,7 @@
 // the module's "ZVGetSystemScheme" export by a card that has the driver mark it, and then kept
 // for the process. The cache lives as long as the module, so this is the one test of this suite
 // whose machine has a driver root to find: a test before it that found one would fail it.
+#include <cstring>
 #include <string>
 
 #include "foundation/driver_settings_root.h"
@@ -27,24 +28,45 @@ protected:
 };
 
 TEST_F(DriverRootSimTest, TheDisplaysAreAskedInOrderUntilOneFindsItsMarkThenTheRootIsKept) {
-    // A failed look-up keeps nothing: the next call searches again.
-    sim::MachineBuilder().PlatformClass(2003).ForeignDisplay().Install();
-    char root[kDriverRootSize] = "old";
-    EXPECT_EQ(GetDriverSettingsRoot(root), 0);
-    EXPECT_STREQ(root, "");
+    // A failed look-up keeps nothing: the next call searches again. "DISPLAY" and
+    // "\\.\DISPLAY1" both reach the first display, so a driver that refuses to mark its key is
+    // asked twice.
+    const struct {
+        const char* what;
+        void (*build)(sim::MachineBuilder&);
+        size_t marks; // marking requests the first display gets
+    } failing[] = {
+        {"foreign driver", [](sim::MachineBuilder& b) { b.ForeignDisplay(); }, 0},
+        {"mark refused",
+         [](sim::MachineBuilder& b) { b.FamilyDisplay().FailEscape(1, sim::kEscRegistryWrite); },
+         2},
+    };
+    char root[kDriverRootSize];
+    for (const auto& c : failing) {
+        SCOPED_TRACE(c.what);
+        sim::MachineBuilder builder;
+        c.build(builder.PlatformClass(2003));
+        sim::Machine& machine = builder.Install();
+        std::strcpy(root, "old");
+        EXPECT_EQ(GetDriverSettingsRoot(root), 0);
+        EXPECT_STREQ(root, "");
+        EXPECT_EQ(Requests(machine, 1, sim::kEscRegistryWrite), c.marks);
+    }
 
-    // "DISPLAY" and "\\.\DISPLAY1" both reach the first display, whose driver refuses to mark
-    // its key; the second display's card finds its mark, and the third is never asked.
+    // The first display's card has board type 0: it is dropped without being asked to mark
+    // (its folder would be "UnusedRegistryKey", which it would find). The second display's card
+    // finds its mark, and the third is never asked.
+    sim::DisplayLayout noBoard;
+    noBoard.adapter.words[sim::kBoardTypeWord] = 0;
     sim::Machine& machine = sim::MachineBuilder()
                                 .PlatformClass(2003)
-                                .FamilyDisplay()
-                                .FailEscape(1, sim::kEscRegistryWrite)
+                                .Display(noBoard)
                                 .FamilyDisplay()
                                 .FamilyDisplay()
                                 .Install();
     ASSERT_EQ(GetDriverSettingsRoot(root), 1);
     EXPECT_EQ(root, machine.Displays().Display(2)->DriverKey());
-    EXPECT_EQ(Requests(machine, 1, sim::kEscRegistryWrite), 2u);
+    EXPECT_EQ(Requests(machine, 1, sim::kEscRegistryWrite), 0u);
     EXPECT_EQ(Requests(machine, 2, sim::kEscRegistryWrite), 1u);
     EXPECT_EQ(Requests(machine, 3, sim::kEscRegistryWrite), 0u);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "objects/object_count.h"
 #include "tests/schemes/scheme_support.h"
 #include "tests/support/system_test.h"
 
@@ -10,6 +11,20 @@ namespace {
 
 constexpr char kSchemeClassText[] = "{9D8078C3-E19A-11D0-A228-08001708F6A5}";
 constexpr char kFlatPanelClassText[] = "{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}";
+
+// The classes a stored key may name, with their primary interfaces.
+struct StoredClass {
+    const char* classText;
+    const CLSID* classId;
+    const IID* primary;
+};
+const StoredClass kStoredClasses[] = {
+    {kSchemeClassText, &CLSID_Scheme, &IID_IDisplayNode},
+    {"{9D8078C1-E19A-11D0-A228-08001708F6A5}", &CLSID_Card, &IID_IDisplayNode},
+    {"{73F5C9C0-E0B3-11D0-A228-08001708F6A5}", &CLSID_MonitorDevice, &IID_IMonitorDevice},
+    {"{73F5C9C1-E0B3-11D0-A228-08001708F6A5}", &CLSID_TvOutDevice, &IID_ITvOutDevice},
+    {"{73F5C9C2-E0B3-11D0-A228-08001708F6A5}", &CLSID_VideoInDevice, &IID_IVideoInDevice},
+};
 
 class SchemeFileTest : public SystemTest {
 protected:
@@ -48,17 +63,7 @@ TEST_F(SchemeFileTest, AStoredSchemeIsMadeAndLoadedFromItsKey) {
 }
 
 TEST_F(SchemeFileTest, CardsAndTheCreatableDevicesAreMadeFromTheirKeysToo) {
-    const struct {
-        const char* classText;
-        const CLSID* classId;
-        const IID* primary;
-    } cases[] = {
-        {"{9D8078C1-E19A-11D0-A228-08001708F6A5}", &CLSID_Card, &IID_IDisplayNode},
-        {"{73F5C9C0-E0B3-11D0-A228-08001708F6A5}", &CLSID_MonitorDevice, &IID_IMonitorDevice},
-        {"{73F5C9C1-E0B3-11D0-A228-08001708F6A5}", &CLSID_TvOutDevice, &IID_ITvOutDevice},
-        {"{73F5C9C2-E0B3-11D0-A228-08001708F6A5}", &CLSID_VideoInDevice, &IID_IVideoInDevice},
-    };
-    for (const auto& c : cases) {
+    for (const StoredClass& c : kStoredClasses) {
         const std::string path = StoreObject(c.classText, c.classText);
         ComRef<IDisplayPersist> object;
         CLSID classId{};
@@ -88,6 +93,25 @@ TEST_F(SchemeFileTest, OutPointersAreLeftAloneUntilAClassIdIsRead) {
     IDisplayPersist* object = nullptr;
     EXPECT_EQ(ZVGeneratePersistObjectFromPath(nullptr, &object, nullptr), E_UNEXPECTED);
     EXPECT_EQ(ZVGeneratePersistObjectFromPath(noClassId.c_str(), nullptr, nullptr), E_UNEXPECTED);
+}
+
+// A key path of 260 characters, one more than an object's stored path holds: the registry keeps
+// it and its class id reads, but every Load refuses the path. The object made for it is
+// released again. (The platform's ANSI registry calls take no path much longer than this.)
+TEST_F(SchemeFileTest, AnObjectWhoseLoadFailsIsReleased) {
+    for (const StoredClass& c : kStoredClasses) {
+        SCOPED_TRACE(c.classText);
+        const std::string padding(260 - ScratchKey().size() - 2 - std::strlen(c.classText), 'd');
+        const std::string path = StoreObject(padding + "\\" + c.classText, c.classText);
+        ASSERT_EQ(path.size(), 260u);
+        const LONG objects = g_objectCount;
+        IDisplayPersist* object = reinterpret_cast<IDisplayPersist*>(1);
+        CLSID classId{};
+        EXPECT_EQ(ZVGeneratePersistObjectFromPath(path.c_str(), &object, &classId), E_UNEXPECTED);
+        EXPECT_EQ(object, nullptr);
+        EXPECT_TRUE(IsEqualCLSID(classId, *c.classId));
+        EXPECT_EQ(g_objectCount, objects) << "no object is left";
+    }
 }
 
 TEST_F(SchemeFileTest, AClassOutsideTheTableStillReportsItsClassId) {

@@ -3,6 +3,7 @@
 // sends, the standard enumeration, Apply, and the component runtime it initialises.
 #include "tvvideo/video_in_device.h"
 
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -43,8 +44,9 @@ std::shared_ptr<sim::CaptureFilter> Filter(const std::string& name) {
 
 class VideoInDeviceSimTest : public SystemTest {
 protected:
-    static void Make(ComRef<IVideoInDevice>& video, WORD display = 1) {
-        auto* device = new CVideoInDevice(display);
+    // A video in of the display, as the card makes it; with none, as the class factory does.
+    static void Make(ComRef<IVideoInDevice>& video, std::optional<WORD> display = 1) {
+        auto* device = display ? new CVideoInDevice(*display) : new CVideoInDevice;
         ASSERT_EQ(device->QueryInterface(IID_IVideoInDevice, video.OutVoid()), S_OK);
     }
     static CComPtr<IDisplayPersist> Persist(const ComRef<IVideoInDevice>& video) {
@@ -128,6 +130,62 @@ TEST_F(VideoInDeviceSimTest, DetectionFindsOnlyTheFilterOfThisDisplay) {
         builder.Install();
         ComRef<IVideoInDevice> video;
         Make(video);
+        EXPECT_EQ(video->Detect(), S_OK);
+        DWORD reason = 77;
+        EXPECT_EQ(Verify(video, &reason), c.result);
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
+// A video in of a display detects on the display's unit 0 and, when the driver does not know
+// that name, on the display's own name; one made without a display on "Display", the first
+// display. Display 2's capture filter proves itself to display 2 only, so a detection that
+// opened another display finds no filter.
+TEST_F(VideoInDeviceSimTest, DetectionOpensTheUnitThenTheDisplayOrElseDisplay) {
+    constexpr uint32_t kSecondIdentity = 0x5A560002;
+    constexpr uint32_t kSecondCardIdentity = 0x2345;
+    enum Filters { kFirstFilter = 1, kSecondFilter = 2 };
+    struct Case {
+        const char* what;
+        std::optional<WORD> display;
+        int unitNames;      // display 2 answers "\\.\Display2\Unit<m>" for m below this
+        bool numberedNames; // display 2 answers "\\.\Display2" at all
+        int filters;        // the displays whose capture filters are present
+        HRESULT result;
+        DWORD reason;
+    };
+    const Case cases[] = {
+        {"unit 0 of display 2", 2, 2, true, kFirstFilter | kSecondFilter, S_OK, 77},
+        {"unit unknown: display 2 itself", 2, 0, true, kFirstFilter | kSecondFilter, S_OK, 77},
+        {"unit unknown, display 2 without its filter: the second open's status", 2, 0, true,
+         kFirstFilter, S_FALSE, REASON_DEVICE_ABSENT},
+        {"unit 0 opens without its filter: no second open", 2, 2, true, kFirstFilter, S_FALSE,
+         REASON_DEVICE_ABSENT},
+        {"no name reaches display 2", 2, 0, false, kFirstFilter | kSecondFilter, S_FALSE,
+         REASON_NOT_USABLE},
+        {"no display: the first", std::nullopt, 2, true, kFirstFilter | kSecondFilter, S_OK, 77},
+        {"no display, only display 2's filter", std::nullopt, 2, true, kSecondFilter, S_FALSE,
+         REASON_DEVICE_ABSENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::DisplayLayout second;
+        second.identityValue = kSecondIdentity;
+        second.videoTranslations = {{kSecondCardIdentity, 1, kSecondIdentity}};
+        second.unitNames = c.unitNames;
+        second.numberedNames = c.numberedNames;
+        sim::MachineBuilder builder = CardMachine();
+        builder.Display(second);
+        if (c.filters & kFirstFilter) {
+            builder.CaptureDevice(sim::CaptureFilter::Capture("TZR Capture 1", kCardIdentity));
+        }
+        if (c.filters & kSecondFilter) {
+            builder.CaptureDevice(
+                sim::CaptureFilter::Capture("TZR Capture 2", kSecondCardIdentity));
+        }
+        builder.Install();
+        ComRef<IVideoInDevice> video;
+        Make(video, c.display);
         EXPECT_EQ(video->Detect(), S_OK);
         DWORD reason = 77;
         EXPECT_EQ(Verify(video, &reason), c.result);
