@@ -51,6 +51,31 @@ TEST_F(ZvctlSchemesTest, SettingStoredInASchemeReachesTheHardwareOnlyWhenApplied
     EXPECT_EQ(Resolution(), "640x480");
 }
 
+// Every device's settings come back with the scheme, not the display mode alone.
+TEST_F(ZvctlSchemesTest, ApplyPutsEveryDevicesSettingsBack) {
+    ASSERT_EQ(zvctl_.Run({"save", "Work"}).code, 0);
+    const std::vector<std::vector<std::string>> changes = {
+        {"monitor", "gamma", "150"},
+        {"tv-out", "brightness", "10"},
+        {"flat-panel", "gamma", "200"},
+        {"video-in", "brightness", "40"},
+    };
+    for (const auto& change : changes) {
+        std::vector<std::string> command = {"set"};
+        command.insert(command.end(), change.begin(), change.end());
+        ZvctlResult set = zvctl_.Run(command);
+        ASSERT_EQ(set.code, 0) << set;
+    }
+    ZvctlResult before = zvctl_.Run({"apply", "Work", "--dry-run", "--json"});
+    ASSERT_EQ(before.code, 0) << before;
+    EXPECT_EQ(before.Json()["changes"].size(), changes.size());
+    ZvctlResult applied = zvctl_.Run({"apply", "Work"});
+    ASSERT_EQ(applied.code, 0) << applied;
+    ZvctlResult after = zvctl_.Run({"apply", "Work", "--dry-run", "--json"});
+    ASSERT_EQ(after.code, 0) << after;
+    EXPECT_EQ(after.Json()["changes"], nlohmann::json::array()) << after;
+}
+
 TEST_F(ZvctlSchemesTest, MatchPutsTheSchemesThatFitFirst) {
     // A scheme of two cards, where this machine has one.
     const std::string other = zvctl_.Write("other.reg", R"(REGEDIT4
