@@ -5,8 +5,9 @@
 #include "module/resource_version.h"
 
 LPSTR WINAPI ZVGetResourceVersion(LPSTR buffer, DWORD length) {
-    // A buffer of length 0 has no room even for the terminator: nothing is written.
-    if (length == 0) {
+    // A buffer of length 0 has no room even for the terminator, and a null one is no buffer:
+    // nothing is written.
+    if (length == 0 || buffer == nullptr) {
         return buffer;
     }
     _mbsnbcpy(reinterpret_cast<unsigned char*>(buffer),
@@ -17,7 +18,7 @@ LPSTR WINAPI ZVGetResourceVersion(LPSTR buffer, DWORD length) {
 
 HRESULT WINAPI ZVDisplayNameFromClassID(CLSID classId, LPSTR buffer, DWORD /*unused*/) {
     const ClassEntry* entry = FindClass(CreatableClasses(), classId);
-    if (entry == nullptr) {
+    if (entry == nullptr || buffer == nullptr) {
         return E_UNEXPECTED;
     }
     std::strcpy(buffer, entry->shortName);

@@ -28,10 +28,11 @@ TEST(ResourceVersion, TruncatedToTheBufferAndTerminated) {
     }
 }
 
-TEST(ResourceVersion, ZeroLengthWritesNothing) {
+TEST(ResourceVersion, ZeroLengthOrNoBufferWritesNothing) {
     char buffer[4] = {'#', '#', '#', '#'};
     EXPECT_EQ(ZVGetResourceVersion(buffer + 1, 0), buffer + 1);
     EXPECT_EQ(std::string(buffer, sizeof buffer), "####");
+    EXPECT_EQ(ZVGetResourceVersion(nullptr, 20), nullptr);
 }
 
 TEST(DisplayNameFromClassId, ShortNamesOfTheCreatableClasses) {
@@ -61,6 +62,7 @@ TEST(DisplayNameFromClassId, OtherIdsLeaveTheBufferAlone) {
         EXPECT_EQ(ZVDisplayNameFromClassID(*classId, buffer, 0), E_UNEXPECTED);
         EXPECT_EQ(std::string(buffer, sizeof buffer), std::string(sizeof buffer, '#'));
     }
+    EXPECT_EQ(ZVDisplayNameFromClassID(CLSID_Card, nullptr, 0), E_UNEXPECTED);
 }
 
 } // namespace
