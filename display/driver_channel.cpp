@@ -1,5 +1,6 @@
 #include "display/driver_channel.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "display/display_mode.h"
@@ -53,19 +54,13 @@ WORD CDriverChannel::Open(LPCSTR displayName) {
 }
 
 // A mode sent without a name would reach the primary display, whichever display the channel is
-// on; a numbered display and its units take the display's own name.
+// on; a numbered display and its units take the display's own name. (Not through
+// DisplayDeviceName: its module-wide buffer may be the very name the channel is opening.)
 void CDriverChannel::TakeSettingsName(LPCSTR displayName) {
     settingsName_[0] = '\0';
-    constexpr char kDevicePrefix[] = "\\\\.\\";
-    constexpr size_t kPrefixLength = sizeof kDevicePrefix - 1;
-    if (displayName == nullptr || std::strncmp(displayName, kDevicePrefix, kPrefixLength) != 0) {
-        return;
-    }
-    const char* end = std::strchr(displayName + kPrefixLength, '\\');
-    size_t length = end != nullptr ? static_cast<size_t>(end - displayName) : std::strlen(displayName);
-    if (length < sizeof settingsName_) {
-        std::memcpy(settingsName_, displayName, length);
-        settingsName_[length] = '\0';
+    const int number = DisplayNumberFromName(displayName);
+    if (number != 0) {
+        std::snprintf(settingsName_, sizeof settingsName_, "\\\\.\\Display%d", number);
     }
 }
 
