@@ -250,28 +250,26 @@ HRESULT CCard::Load(LPCSTR path, HKEY root) {
     if (path == nullptr || !SetStoredPath(path)) {
         return E_UNEXPECTED;
     }
-    const bool forDisplay = StoredDisplay(path, root, &displayNumber_);
-    children_.Load(path, root, [this, forDisplay](REFCLSID classId) -> IUnknown* {
-        const DeviceKind* kind = FindDeviceKind(classId);
-        if (kind == nullptr) {
-            return nullptr;
-        }
-        return forDisplay ? kind->makeFor(displayNumber_) : kind->make();
-    });
+    std::optional<WORD> stored;
+    CRegKey key;
+    if (root != nullptr && key.Open(path, KEY_READ, root, 0)) {
+        stored = StoredDisplay(key);
+    }
+    key.Close();
+    if (stored) {
+        displayNumber_ = *stored;
+    }
+    children_.Load(path, root,
+                   [stored](REFCLSID classId) { return MakeStoredDevice(classId, stored); });
     return S_OK;
 }
 
-bool CCard::StoredDisplay(LPCSTR path, HKEY root, WORD* displayNumber) {
-    CRegKey key;
-    if (path == nullptr || root == nullptr || !key.Open(path, KEY_READ, root, 0)) {
-        return false;
-    }
+std::optional<WORD> CCard::StoredDisplay(CRegKey& key) {
     const LONG stored = key.ReadNumber(kDisplayNumberValue, -1);
     if (stored < 0 || stored > kLastDisplayNumber) {
-        return false;
+        return std::nullopt;
     }
-    *displayNumber = static_cast<WORD>(stored);
-    return true;
+    return static_cast<WORD>(stored);
 }
 
 HRESULT CCard::Save(LPCSTR path, HKEY root) {

@@ -5,9 +5,13 @@
 // values of the adapter record the driver reports.
 #pragma once
 
+#include <optional>
+
 #include "display/escape_records.h"
 #include "objects/child_list.h"
 #include "objects/component.h"
+
+class CRegKey;
 
 class CCard final : public CComponent<CCard, IDisplayNode> {
 public:
@@ -32,9 +36,9 @@ public:
     HRESULT STDMETHODCALLTYPE Apply(DWORD flags) override;
     HRESULT STDMETHODCALLTYPE ReadHardware(DWORD flags) override;
 
-    // The display a stored card was saved for: the "DisplayNumber" of its key at path below
-    // root, 0 to 3; false, the number untouched, when the key does not open or names none.
-    static bool StoredDisplay(LPCSTR path, HKEY root, WORD* displayNumber);
+    // The display a stored card was saved for: the "DisplayNumber" of its open key, 0 to 3;
+    // none when the key names none.
+    static std::optional<WORD> StoredDisplay(CRegKey& key);
 
 private:
     // The card's display device name with unit -1 (a module-wide text, see DisplayDeviceName).

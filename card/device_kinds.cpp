@@ -37,6 +37,14 @@ std::span<const DeviceKind> DeviceKinds() {
     return kDeviceKinds;
 }
 
+IUnknown* MakeStoredDevice(REFCLSID classId, std::optional<WORD> displayNumber) {
+    const DeviceKind* kind = FindDeviceKind(classId);
+    if (kind == nullptr) {
+        return nullptr;
+    }
+    return displayNumber ? kind->makeFor(*displayNumber) : kind->make();
+}
+
 const DeviceKind* FindDeviceKind(REFCLSID classId) {
     for (const DeviceKind& kind : kDeviceKinds) {
         if (IsEqualCLSID(*kind.classId, classId)) {

@@ -3,6 +3,7 @@
 // how to make one.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "platform/win32.h"
@@ -20,3 +21,7 @@ struct DeviceKind {
 std::span<const DeviceKind> DeviceKinds();
 // The kind of a class id, or null for a class a card does not hold.
 const DeviceKind* FindDeviceKind(REFCLSID classId);
+// A new device of the class (count 0) as a card makes it from a store: for the display a stored
+// card names, or without a display number when none is named; null for a class a card does not
+// hold, or when none could be made.
+IUnknown* MakeStoredDevice(REFCLSID classId, std::optional<WORD> displayNumber);

@@ -5,6 +5,7 @@
 // is made from it (never a flat panel, which only its card makes), and loading and applying
 // only read the key. A device stored in a card's key applies to that card's display.
 #include <new>
+#include <optional>
 #include <string>
 
 #include "card/card.h"
@@ -23,24 +24,22 @@ template <class T> IUnknown* New() {
     return object != nullptr ? object->Unknown() : nullptr;
 }
 
-// A device stored in the key of a card that names its display is made for that display, as
-// the card's own Load makes it, so that applying it alone reaches the same hardware; any other
-// with the plain constructor.
-IUnknown* NewStoredDevice(const DeviceKind& kind, LPCSTR keyPath) {
+// The display named by the card whose key holds the key at keyPath: a device stored there is
+// made for that display, as the card's own Load makes it, so that applying it alone reaches the
+// same hardware. None when the parent key is no card's or names no display.
+std::optional<WORD> ParentCardDisplay(LPCSTR keyPath) {
     LPCSTR slash = LastBackslash(keyPath);
     if (slash == nullptr) {
-        return kind.make();
+        return std::nullopt;
     }
     const std::string parent(keyPath, static_cast<size_t>(slash - keyPath));
     CRegKey key;
     CLSID parentClass;
-    WORD displayNumber = 0;
-    if (key.Open(parent.c_str(), KEY_READ, HKEY_CURRENT_USER, 0) &&
-        key.ReadClassId(&parentClass) && IsEqualCLSID(parentClass, CLSID_Card) &&
-        CCard::StoredDisplay(parent.c_str(), HKEY_CURRENT_USER, &displayNumber)) {
-        return kind.makeFor(displayNumber);
+    if (!key.Open(parent.c_str(), KEY_READ, HKEY_CURRENT_USER, 0) ||
+        !key.ReadClassId(&parentClass) || !IsEqualCLSID(parentClass, CLSID_Card)) {
+        return std::nullopt;
     }
-    return kind.make();
+    return CCard::StoredDisplay(key);
 }
 
 // A new object (count 0) of a class a stored key may name, as its primary interface: a scheme,
@@ -53,11 +52,10 @@ IUnknown* NewStoredObject(REFCLSID classId, LPCSTR keyPath) {
     if (IsEqualCLSID(classId, CLSID_Card)) {
         return New<CCard>();
     }
-    const DeviceKind* kind = FindDeviceKind(classId);
-    if (kind == nullptr || IsEqualCLSID(classId, CLSID_FlatPanelDevice)) {
+    if (IsEqualCLSID(classId, CLSID_FlatPanelDevice)) {
         return nullptr;
     }
-    return NewStoredDevice(*kind, keyPath);
+    return MakeStoredDevice(classId, ParentCardDisplay(keyPath));
 }
 
 } // namespace
