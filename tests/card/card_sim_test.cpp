@@ -14,6 +14,7 @@
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
 #include "tests/support/registry_probe.h"
+#include "tests/support/simulated_display.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -68,14 +69,6 @@ protected:
         return *sim::Machine::Current().Displays().Display(number);
     }
     static std::string DriverKey() { return Driver().DriverKey(); }
-    static void ChangeSize(int number, uint32_t width, uint32_t height) {
-        sim::ModeRequest request;
-        request.width = request.height = true;
-        request.mode = Driver(number).CurrentMode();
-        request.mode.width = width;
-        request.mode.height = height;
-        ASSERT_EQ(Driver(number).ChangeMode(&request, 0), DISP_CHANGE_SUCCESSFUL);
-    }
 };
 
 TEST_F(CardSimTest, ReadHardwareLooksForTheKindsTheFlagsSelect) {
@@ -171,7 +164,7 @@ TEST_F(CardSimTest, AStoredCardAppliesToTheDisplayItWasSavedFor) {
         monitor[gamma] = 150;
         primary[gamma] = 150;
         tv[brightness] = 20;
-        ChangeSize(2, 640, 480);
+        ChangeDisplaySize(2, 640, 480);
         const size_t primaryChanges = Driver(1).ModeChangeCount();
 
         CComPtr<CCard> loaded = MakeCard(1);

@@ -10,7 +10,7 @@
 #include "sim/display_set.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
-#include "tests/support/driver_requests.h"
+#include "tests/support/simulated_display.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"

@@ -11,6 +11,7 @@
 #include "sim/machine_builder.h"
 #include "tests/schemes/scheme_support.h"
 #include "tests/support/registry_probe.h"
+#include "tests/support/simulated_display.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -48,14 +49,6 @@ protected:
             .Layout()
             .units[unit]
             .adjust.values[sim::AdjustValueSlot(item)];
-    }
-    static void ChangeSize(sim::Machine& machine, int display, uint32_t width, uint32_t height) {
-        sim::ModeRequest request;
-        request.width = request.height = true;
-        request.mode = Driver(machine, display).CurrentMode();
-        request.mode.width = width;
-        request.mode.height = height;
-        ASSERT_EQ(Driver(machine, display).ChangeMode(&request, 0), DISP_CHANGE_SUCCESSFUL);
     }
     static std::vector<std::string> StoredNames() {
         std::vector<std::string> names;
@@ -106,7 +99,7 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsTheModeAndTheIconsBack) {
     const std::string home = kSchemes + "\\Home";
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, home + "\\CARD0\\Device1"));
 
-    ChangeSize(machine, 1, 640, 480);
+    ChangeDisplaySize(1, 640, 480);
     machine.Shell().Move(0, 500, 500);
     machine.Shell().Move(1, 600, 600);
     const std::string file = WriteScratchFile("home.zvs", "[LOCATION]\r\nKEY=" + home + "\r\n");
@@ -157,8 +150,8 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsEverySettingBackOnItsDisplay
     ASSERT_EQ(Number(home + "\\CARD1", "DisplayNumber"), 2u);
     ASSERT_EQ(Text(home + "\\CARD1\\Device1", "CLSID"), "{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}");
 
-    ChangeSize(machine, 1, 640, 480);
-    ChangeSize(machine, 2, 640, 480);
+    ChangeDisplaySize(1, 640, 480);
+    ChangeDisplaySize(2, 640, 480);
     Adjustment(machine, 1, sim::kUnitMonitor, gamma) = 150;
     Adjustment(machine, 2, sim::kUnitMonitor, gamma) = 200;
     Adjustment(machine, 2, sim::kUnitFlatPanel, gamma) = 250;
@@ -209,7 +202,7 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileThatNamesAStoredMonitorAppliesThatMonit
     ASSERT_EQ(ZVGeneratePersistObjectFromPath(monitor.c_str(), object.Out(), nullptr), S_OK);
     const HRESULT applied = object->Apply(0);
 
-    ChangeSize(machine, 1, 640, 480);
+    ChangeDisplaySize(1, 640, 480);
     machine.Shell().Move(0, 500, 500);
     const std::string file =
         WriteScratchFile("monitor.zvs", "[LOCATION]\r\nKEY=" + monitor + "\r\n");
@@ -227,7 +220,7 @@ TEST_F(SchemeEndToEndSimTest, AStoredMonitorOfTheSecondCardAppliesToTheSecondDis
     const uint32_t gamma = sim::kAdjustGamma;
     SaveSystemScheme("Home");
     const std::string monitor = kSchemes + "\\Home\\CARD1\\Device0";
-    ChangeSize(machine, 2, 640, 480);
+    ChangeDisplaySize(2, 640, 480);
     Adjustment(machine, 2, sim::kUnitMonitor, gamma) = 200;
     const std::string file =
         WriteScratchFile("monitor.zvs", "[LOCATION]\r\nKEY=" + monitor + "\r\n");

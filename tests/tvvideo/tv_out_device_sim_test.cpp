@@ -9,7 +9,7 @@
 #include "sim/display_set.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
-#include "tests/support/driver_requests.h"
+#include "tests/support/simulated_display.h"
 #include "tests/support/com_ref.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/system_test.h"
