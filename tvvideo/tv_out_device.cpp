@@ -178,10 +178,6 @@ void CTvOutDevice::ReadSharpness() {
 void CTvOutDevice::DetectDevice() {
     CDetectionNames names(hasDisplayNumber_ != 0, displayNumber_, kTvUnitName,
                           IsDefaultDisplayPlatform(platformClass_));
-    if (names.Name() == nullptr) {
-        detectionStatus_ = kChannelFailed;
-        return;
-    }
     OpenWithFallback(names.Name(), names.Fallback());
 }
 
