@@ -5,7 +5,9 @@
 
 #include <cstddef>
 
+#include "include/tzrapi.h"
 #include "include/zvcodes.h"
+#include "include/zvdevices.h"
 #include "platform/win32.h"
 
 namespace {
@@ -19,6 +21,7 @@ TEST(ConstantsTest, ResultCodesHaveThePlatformsValues) {
         {S_FALSE, 0x00000001},
         {E_NOTIMPL, 0x80004001},
         {E_NOINTERFACE, 0x80004002},
+        {E_POINTER, 0x80004003},
         {E_UNEXPECTED, 0x8000FFFF},
         {E_INVALIDARG, 0x80070057},
         {E_OUTOFMEMORY, 0x8007000E},
@@ -39,6 +42,28 @@ TEST(ConstantsTest, ReasonCodes) {
     EXPECT_EQ(REASON_NO_CAPTURE_DEVICE, 100);
     EXPECT_EQ(REASON_DEVICE_ABSENT, 0x10000001);
     EXPECT_EQ(REASON_DEVICE_INACTIVE, 0x10000002);
+}
+
+// The system's own codes: clients compare them as numbers too.
+TEST(ConstantsTest, ExportAndDeviceValueCodes) {
+    const struct {
+        long code;
+        long value;
+    } cases[] = {
+        {ZV_CM_ANSWERED, 1},          {ZV_CM_REQUEST_FAILED, 2},    {ZV_CM_NO_HELPER, 3},
+        {ZV_CM_NOT_AVAILABLE, 4},     {ZV_ENUM_CREATE_FAILED, 0},   {ZV_ENUM_DONE, 1},
+        {ZV_ENUM_NO_PRESENT_CARD, 2}, {ZV_ENUM_NO_CARD_LIST, 3},    {ZV_ENUM_OUT_OF_MEMORY, 4},
+        {OUTPUT_MODE_BOTH_ON, 1010},  {OUTPUT_MODE_UNCHANGED, 1011}, {OUTPUT_MODE_REFUSED, 1012},
+        {OUTPUT_MODE_OFF, 1013},      {OUTPUT_MODE_ON, 1014},       {SIGNAL_FIRST, 1022},
+        {SIGNAL_SECOND, 1023},        {TV_SYSTEM_1041, 1041},       {TV_SYSTEM_PAL_B, 1042},
+        {TV_SYSTEM_PAL_D, 1043},      {TV_SYSTEM_PAL_G, 1044},      {TV_SYSTEM_PAL_H, 1045},
+        {TV_SYSTEM_PAL_I, 1046},      {TV_SYSTEM_1047, 1047},       {TV_SYSTEM_1048, 1048},
+        {TV_SYSTEM_1049, 1049},       {TV_SYSTEM_1050, 1050},       {TV_SYSTEM_NTSC_M, 1051},
+        {TV_SYSTEM_NTSC_M_J, 1052},   {SCAN_MODE_1060, 1060},       {SCAN_MODE_1061, 1061},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.code, c.value);
+    }
 }
 
 TEST(ConstantsTest, RegistryRootsAndValueTypes) {
