@@ -161,6 +161,17 @@ TEST_F(ZvctlSchemesTest, ExportedSchemeImportsOnAnotherMachine) {
     EXPECT_EQ(other.Run({"import", file, "--as", "Moved", "--replace"}).code, 0);
 }
 
+// zvctl reads a scheme file as the library does: spaces around the equals sign and a quoted
+// value name the same key.
+TEST_F(ZvctlSchemesTest, ASchemeFileIsReadAsTheLibraryReadsIt) {
+    ASSERT_EQ(zvctl_.Run({"set", "monitor", "resolution", "640x480"}).code, 0);
+    const std::string file = zvctl_.Write(
+        "spaced.zvs", "[LOCATION]\r\nKEY = \"Software\\Zorvane\\ZVAPI\\Schemes\\Work\"\r\n");
+    ZvctlResult applied = zvctl_.Run({"apply-file", file});
+    ASSERT_EQ(applied.code, 0) << applied;
+    EXPECT_EQ(Resolution(), "1024x768");
+}
+
 TEST_F(ZvctlSchemesTest, BadInputChangesNothing) {
     const std::string outside = zvctl_.Write("outside.reg", R"(REGEDIT4
 

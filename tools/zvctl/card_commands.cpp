@@ -68,15 +68,15 @@ void PrintCards(std::ostream& out, const json& cards) {
 
 const char* EnumerationResult(WORD code) {
     switch (code) {
-    case 0:
+    case ZV_ENUM_CREATE_FAILED:
         return "a card key could not be created";
-    case 1:
+    case ZV_ENUM_DONE:
         return "done";
-    case 2:
+    case ZV_ENUM_NO_PRESENT_CARD:
         return "no present device matches the card list";
-    case 3:
+    case ZV_ENUM_NO_CARD_LIST:
         return "the card list is missing or has no usable entry";
-    case 4:
+    case ZV_ENUM_OUT_OF_MEMORY:
         return "no memory for the records";
     default:
         return "unknown result";
@@ -84,11 +84,9 @@ const char* EnumerationResult(WORD code) {
 }
 
 json Enumerate() {
-    using EnumerateCard = WORD(WINAPI*)();
-    using FetchEnumerateKey = void(WINAPI*)(LPSTR);
-    const WORD result = Exports::Get<EnumerateCard>("ZVEnumerateCard")();
+    const WORD result = Exports::Get<Exports::EnumerateCard>("ZVEnumerateCard")();
     char key[MAX_PATH + 1] = {};
-    Exports::Get<FetchEnumerateKey>("ZVFetchEnumerateKey")(key);
+    Exports::Get<Exports::FetchEnumerateKey>("ZVFetchEnumerateKey")(key);
     key[MAX_PATH] = '\0';
     json list = json::array();
     const std::string dynamic = std::string(key) + "\\DynCardEnum";

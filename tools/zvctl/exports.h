@@ -7,13 +7,17 @@
 
 class Exports {
 public:
-    using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, LPVOID*);
-    using NoArguments = HRESULT(WINAPI*)();
-    using GetResourceVersion = LPSTR(WINAPI*)(LPSTR, DWORD);
-    using DisplayNameFromClassId = HRESULT(WINAPI*)(CLSID, LPSTR, DWORD);
-    using GetSystemScheme = HRESULT(WINAPI*)(ISchemeNode**);
-    using PersistObjectFromPath = HRESULT(WINAPI*)(LPCSTR, IDisplayPersist**, CLSID*);
-    using ApplyZvsFile = HRESULT(WINAPI*)(LPCSTR);
+    // The exports' types come from the library's own declarations, so a caller cannot drift
+    // from them.
+    using GetClassObject = decltype(&DllGetClassObject);
+    using NoArguments = decltype(&DllRegisterServer);
+    using GetResourceVersion = decltype(&ZVGetResourceVersion);
+    using DisplayNameFromClassId = decltype(&ZVDisplayNameFromClassID);
+    using GetSystemScheme = decltype(&ZVGetSystemScheme);
+    using PersistObjectFromPath = decltype(&ZVGeneratePersistObjectFromPath);
+    using ApplyZvsFile = decltype(&ZVApplyZvsFile);
+    using EnumerateCard = decltype(&ZVEnumerateCard);
+    using FetchEnumerateKey = decltype(&ZVFetchEnumerateKey);
 
     // The export, or a CommandError (unavailable) naming it.
     template <class Function> static Function Get(const char* name) {

@@ -244,22 +244,21 @@ void WriteFile(const std::string& path, const std::string& text) {
     }
 }
 
-// The key a scheme file points at: section "LOCATION", key "KEY", as the library reads it.
-std::string SchemeFileKey(const std::string& path) {
-    std::stringstream lines(ReadFile(path));
-    std::string line, section;
-    while (std::getline(lines, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) {
-            line.pop_back();
-        }
-        if (line.size() > 1 && line.front() == '[' && line.back() == ']') {
-            section = line.substr(1, line.size() - 2);
-        } else if (_stricmp(section.c_str(), "LOCATION") == 0 &&
-                   _strnicmp(line.c_str(), "KEY=", 4) == 0) {
-            return line.substr(4);
-        }
+// The key a scheme file points at: section "LOCATION", key "KEY", read by the same profile call
+// the library reads it with, from the file's absolute path (the library would look a bare name up
+// in the Windows folder).
+std::string SchemeFileKey(const std::string& absolutePath) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(absolutePath, error)) {
+        throw CommandError::BadInput("cannot read " + absolutePath);
     }
-    throw CommandError::BadInput(path + ": not a scheme file (no LOCATION section with a KEY)");
+    char key[MAX_PATH + 1] = {}; // one byte more than a key path may have
+    GetPrivateProfileStringA("LOCATION", "KEY", "", key, sizeof key, absolutePath.c_str());
+    if (key[0] == '\0') {
+        throw CommandError::BadInput(absolutePath +
+                                     ": not a scheme file (no LOCATION section with a KEY)");
+    }
+    return key;
 }
 
 void Import(const SchemeOptions& options) {
@@ -434,7 +433,8 @@ void AddSchemeCommands(CLI::App& app, PlatformSession::Action& action) {
     applyFile->add_option("file", options->file, "a scheme file")->required();
     applyFile->callback([options, &action] {
         action = [options] {
-            const std::string key = SchemeFileKey(options->file);
+            const std::string path = std::filesystem::absolute(options->file).string();
+            const std::string key = SchemeFileKey(path);
             HKEY opened = nullptr;
             if (key.empty() || RegOpenKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ,
                                              &opened) != ERROR_SUCCESS) {
@@ -442,9 +442,6 @@ void AddSchemeCommands(CLI::App& app, PlatformSession::Action& action) {
                                              " does not exist");
             }
             RegCloseKey(opened);
-            // The library reads a bare file name in the Windows folder, as profile files are
-            // found; the file meant is the one read above.
-            const std::string path = std::filesystem::absolute(options->file).string();
             HRESULT result = Exports::Get<Exports::ApplyZvsFile>("ZVApplyZvsFile")(path.c_str());
             if (result != S_OK) {
                 throw CommandError::Failed("applying " + options->file + " failed (" +
