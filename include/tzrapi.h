@@ -45,6 +45,9 @@ LONG WINAPI ZVSerializeDesktopIcons(LPCSTR keyPath, DWORD save);
    walk left before its end. */
 struct ISchemeNode;
 struct IDisplayPersist;
+#define ZV_SCHEMES_KEY "Software\\Zorvane\\ZVAPI\\Schemes" /* below HKEY_CURRENT_USER */
+#define ZV_SYSTEM_SCHEME_NAME "System Scheme"
+#define ZV_SCHEME_NAME_FIELD 20 /* GetName's field: 19 characters and a terminator */
 HRESULT WINAPI ZVEnumSchemes(struct ISchemeNode** scheme, ULONG_PTR* cursor);
 /* The "System Scheme" alone; ZVGetSystemDeviceScheme passes the device-selection flags to each
    card's ReadHardware. */

@@ -4,16 +4,17 @@
 // and the "Desktop" layout.
 #pragma once
 
+#include "include/tzrapi.h"
 #include "objects/child_list.h"
 #include "objects/component.h"
 
 // The key below HKEY_CURRENT_USER that holds one subkey per stored scheme.
-constexpr char kSchemesKey[] = "Software\\Zorvane\\ZVAPI\\Schemes";
+constexpr char kSchemesKey[] = ZV_SCHEMES_KEY;
 // The name of the scheme built from the hardware.
-constexpr char kSystemSchemeName[] = "System Scheme";
+constexpr char kSystemSchemeName[] = ZV_SYSTEM_SCHEME_NAME;
 
 // The name field GetName hands out: 19 characters and a terminator.
-constexpr size_t kSchemeNameField = 20;
+constexpr size_t kSchemeNameField = ZV_SCHEME_NAME_FIELD;
 
 class CScheme final : public CComponent<CScheme, ISchemeNode> {
 public:

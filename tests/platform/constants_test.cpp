@@ -64,6 +64,9 @@ TEST(ConstantsTest, ExportAndDeviceValueCodes) {
     for (const auto& c : cases) {
         EXPECT_EQ(c.code, c.value);
     }
+    EXPECT_STREQ(ZV_SCHEMES_KEY, "Software\\Zorvane\\ZVAPI\\Schemes");
+    EXPECT_STREQ(ZV_SYSTEM_SCHEME_NAME, "System Scheme");
+    EXPECT_EQ(ZV_SCHEME_NAME_FIELD, 20);
 }
 
 TEST(ConstantsTest, RegistryRootsAndValueTypes) {

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "include/tzrapi.h"
 #include "include/zvinterfaces.h"
 #include "tools/zvctl/held.h"
 
 class SchemeStore {
 public:
-    static constexpr const char* kSchemesKey = "Software\\Zorvane\\ZVAPI\\Schemes";
-    static constexpr const char* kSystemName = "System Scheme";
-    // The name field of a scheme holds 19 characters and its terminator.
-    static constexpr size_t kNameField = 20;
+    static constexpr const char* kSchemesKey = ZV_SCHEMES_KEY;
+    static constexpr const char* kSystemName = ZV_SYSTEM_SCHEME_NAME;
+    static constexpr size_t kNameField = ZV_SCHEME_NAME_FIELD;
 
     // The live state of the machine.
     static Held<ISchemeNode> System();
