@@ -16,9 +16,9 @@ using nlohmann::json;
 
 namespace {
 
-// The card's properties: the adapter record's values by index; 15 is the BIOS version text.
-constexpr DWORD kPropertyIndexes[] = {1,  2,  3,  4,  5,  6,  7,  8,  9, 10,
-                                      11, 12, 14, 15, 16, 17, 18, 20, 21};
+// The card's properties: the adapter record's values by index, each index the card answers up
+// to the last one; 15 is the BIOS version text.
+constexpr DWORD kLastPropertyIndex = 21;
 constexpr DWORD kBiosText = 15;
 
 json Cards() {
@@ -30,7 +30,7 @@ json Cards() {
         const int number = static_cast<int>(i + 1);
         json view = CardView::Json(card, number, true);
         json properties = json::object();
-        for (DWORD index : kPropertyIndexes) {
+        for (DWORD index = 0; index <= kLastPropertyIndex; ++index) {
             DWORD_PTR value = 0;
             if (card->GetProperty(index, &value) != S_OK) {
                 continue;
