@@ -35,7 +35,7 @@ public:
     HRESULT STDMETHODCALLTYPE SetColourDepth(LONG depth, BOOL apply) override {
         return Base::SetValue(colourDepth_, depth, apply, SetOrder::StoreThenSend, [&](LONG bits) {
             this->DeviceChannel().SetColourDepth(static_cast<DWORD>(bits));
-            TakeChannelCapabilities();
+            this->TakeChannelCapabilities();
             return true;
         });
     }
@@ -98,12 +98,6 @@ public:
 
 protected:
     using Base::Base;
-
-    void TakeChannelCapabilities() {
-        CapabilityBlock block;
-        this->DeviceChannel().GetCapabilities(&block);
-        this->TakeCapabilities(block);
-    }
 
     // The channel's cached mode: the refresh rate (negated below -1) and its kind (the driver's
     // kind 1 is 0, 2 is 1, any other 2), the colour depth and the resolution.

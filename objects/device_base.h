@@ -82,6 +82,9 @@ struct CodeValue {
     DWORD value;
 };
 
+// The record a channel's GetCapabilities fills (only named in decltype).
+template <class Owner, class Block> Block CapabilityRecordOf(void (Owner::*)(Block*) const);
+
 template <class Derived, class Primary, class Device, class Channel>
 class CDeviceBase : public CComponent<Derived, Primary, Device> {
     static_assert(std::is_same_v<typename PrimaryTableOf<Primary>::Contract, IDisplayDevice>,
@@ -239,9 +242,13 @@ protected:
         return result;
     }
 
-    // Takes a copy of the channel's capability block (a record of exactly the block's size).
-    template <class Block> void TakeCapabilities(const Block& block) {
+    // Takes a copy of the capability block the channel read (its GetCapabilities fills a record
+    // of exactly the block's size).
+    void TakeChannelCapabilities() {
+        using Block = decltype(CapabilityRecordOf(&Channel::GetCapabilities));
         static_assert(sizeof(Block) == kCapabilityBlockSize, "a capability block is 24 bytes");
+        Block block;
+        channel_.GetCapabilities(&block);
         std::memcpy(capabilities_, &block, kCapabilityBlockSize);
     }
     // The 32-bit word at offset in the copied block; 0 past the block.

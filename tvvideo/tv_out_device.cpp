@@ -131,9 +131,7 @@ HRESULT CTvOutDevice::ReadHardware(DWORD) {
     }
     CTvChannel& channel = DeviceChannel();
     channel.GetOutputState(&outputState_);
-    CapabilityBlock caps;
-    channel.GetCapabilities(&caps);
-    TakeCapabilities(caps);
+    TakeChannelCapabilities();
     signal_ = channel.ItemValue(kTvSignal);
     const DWORD word = static_cast<DWORD>(channel.ItemValue(kTvSystem));
     system_ = static_cast<LONG>(word & ~kTvSystemKeptBits);
@@ -348,9 +346,7 @@ HRESULT CTvOutDevice::SetSystem(DWORD code, BOOL apply) {
                         if (!DeviceChannel().WriteSystem(static_cast<DWORD>(sent))) {
                             return false;
                         }
-                        CapabilityBlock caps;
-                        DeviceChannel().GetCapabilities(&caps);
-                        TakeCapabilities(caps);
+                        TakeChannelCapabilities();
                         return true;
                     });
 }
