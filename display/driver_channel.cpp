@@ -92,15 +92,6 @@ WORD CDriverChannel::RefreshMode() {
     return 0;
 }
 
-bool CDriverChannel::GetDriverKeyPath(LPSTR buffer, DWORD capacity) const {
-    size_t length = strnlen(identity_.driverKeyPath, sizeof identity_.driverKeyPath);
-    if (length >= capacity || length == sizeof identity_.driverKeyPath) {
-        return false; // too long for the buffer, or not terminated in the record
-    }
-    std::memcpy(buffer, identity_.driverKeyPath, length + 1);
-    return true;
-}
-
 bool CDriverChannel::ReadCapabilities() {
     return QueryCapabilities(dc_.Get(), unit_, &caps_) == 0;
 }

@@ -156,11 +156,7 @@ HRESULT CMonitorDevice::ReadHardware(DWORD) {
 }
 
 bool CMonitorDevice::DriverKeyPath(char (&path)[kDriverKeyCapacity]) const {
-    if (!DeviceChannel().GetDriverKeyPath(path, sizeof path)) {
-        return false;
-    }
-    MakeLocalMachineRelative(path, platformClass_);
-    return true;
+    return CopyDriverKeyPath(DeviceChannel().GetIdentity(), path, sizeof path, platformClass_);
 }
 
 bool CMonitorDevice::ModeKey(char (&key)[512], DWORD width, DWORD height, const LONG* depth) const {
