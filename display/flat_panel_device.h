@@ -60,7 +60,6 @@ public:
     static std::span<const StatusAnswer> StatusAnswers();
     WORD OpenChannel(const char* name);
     void OnLoaded();
-    void CloneInto(CFlatPanelDevice& copy) const;
 
 private:
     // The scaling and orientation bits of the panel control word, and of the capability block's

@@ -105,7 +105,7 @@ void CMonitorDevice::OnLoaded() {
 }
 
 void CMonitorDevice::CloneInto(CMonitorDevice& copy) const {
-    copy.outputState_ = outputState_;
+    COutputDevice::CloneInto(copy);
     copy.state_ = state_;
 }
 
@@ -407,18 +407,8 @@ HRESULT CMonitorDevice::Reserved2(DWORD, DWORD, DWORD) {
     return NeedsPosition([] { return E_NOTIMPL; });
 }
 
-// Writes nothing: the range of the position is not offered.
 HRESULT CMonitorDevice::GetPositionRange(LONG* first, LONG* second, DWORD* index) {
-    return NeedsPosition([&] {
-        if (index == nullptr) {
-            return E_UNEXPECTED;
-        }
-        if ((first == nullptr && second == nullptr) || *index > 2) {
-            *index = 0;
-            return E_UNEXPECTED;
-        }
-        return S_OK;
-    });
+    return CheckPositionRange(first, second, index);
 }
 
 HRESULT CMonitorDevice::GetOutputMode(DWORD* code) {
@@ -519,10 +509,7 @@ HRESULT CMonitorDevice::StoreGeometry() {
 }
 
 HRESULT CMonitorDevice::SendPositionCommand(BOOL second) {
-    return NeedsPosition([&] {
-        DeviceChannel().PositionCommand(second != 0);
-        return S_OK;
-    });
+    return SendPosition(second);
 }
 
 HRESULT CMonitorDevice::ShrinkWidth(BOOL fine) {

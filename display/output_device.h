@@ -1,7 +1,7 @@
-// What the monitor and the flat panel share on the device base: detection on their display, the
-// colour depth, resolution and refresh rate they store and send through their adjustable
-// channel, the gamma of the channel's adjustment record, the mode read from the channel's cache
-// and the picture moves.
+// What the monitor and the flat panel share on the adjustable device: detection on unit 0 of
+// their display, the colour depth, resolution and refresh rate they store and send through their
+// adjustable channel, the gamma of the channel's adjustment record and the mode read from the
+// channel's cache.
 //
 // A device plugs in as
 //   class CFlatPanelDevice final
@@ -10,23 +10,14 @@
 // with Channel derived from CAdjustableChannel.
 #pragma once
 
-#include "display/adjustable_channel.h"
-#include "display/detection_names.h"
-#include "objects/device_base.h"
+#include "display/adjustable_device.h"
 
 template <class Derived, class Primary, class Device, class Channel>
-class COutputDevice : public CDeviceBase<Derived, Primary, Device, Channel> {
-    using Base = CDeviceBase<Derived, Primary, Device, Channel>;
-    static_assert(std::is_base_of_v<CAdjustableChannel, Channel>);
+class COutputDevice : public CAdjustableDevice<Derived, Primary, Device, Channel> {
+    using Base = CAdjustableDevice<Derived, Primary, Device, Channel>;
 
 public:
-    // With a display number: the name of its unit 0 and, when the driver does not know it, the
-    // display's own; without one "Display" on the platforms that open it by default.
-    void DetectDevice() {
-        CDetectionNames names(this->hasDisplayNumber_ != 0, this->displayNumber_, 0,
-                              Base::IsDefaultDisplayPlatform(this->platformClass_));
-        this->OpenWithFallback(names.Name(), names.Fallback());
-    }
+    void DetectDevice() { this->DetectOnUnit(0); }
 
     HRESULT STDMETHODCALLTYPE GetColourDepth(LONG* depth) override {
         return Give(depth, colourDepth_);
@@ -86,15 +77,6 @@ public:
         }
         return this->DeviceChannel().SetGamma(value, true) ? S_OK : E_UNEXPECTED;
     }
-    HRESULT STDMETHODCALLTYPE GetGammaRange(LONG* value, DWORD* index) override {
-        return this->Gated(kCapabilityWord, DLCAPS_GAMMA, [&] {
-            return Base::QueryRange(
-                value, index, RangeMisuse::ResetIndex, [&](RangePart part, LONG* out) {
-                    this->DeviceChannel().GetGammaRangeValue(static_cast<int>(part), out);
-                    return true;
-                });
-        });
-    }
 
 protected:
     using Base::Base;
@@ -115,21 +97,6 @@ protected:
         colourDepth_ = static_cast<LONG>(depth);
         resolutionX_ = static_cast<LONG>(width);
         resolutionY_ = static_cast<LONG>(height);
-    }
-
-    // A move by the offsets without commit; E_UNEXPECTED when the driver refuses it.
-    HRESULT Move(LONG dx, LONG dy) {
-        return this->DeviceChannel().MovePosition(dx, dy, false) == 0 ? S_OK : E_UNEXPECTED;
-    }
-    // The moves of the fine flag's step: 1 or 5 vertically, 1 or 7 horizontally.
-    static LONG VerticalStep(BOOL fine) { return fine ? 1 : 5; }
-    static LONG HorizontalStep(BOOL fine) { return fine ? 1 : 7; }
-
-    template <class Body> HRESULT NeedsPosition(Body body) const {
-        return this->Gated(kCapabilityWord, DLCAPS_POSITION, body);
-    }
-    template <class Body> HRESULT NeedsOnOff(Body body) const {
-        return this->Gated(kCapabilityWord, DLCAPS_ONOFF, body);
     }
 
     static HRESULT Give(LONG* out, LONG value) {
@@ -154,6 +121,5 @@ protected:
     LONG colourDepth_ = 0;
     LONG refreshRate_ = 0;
     LONG gamma_ = 0;
-    DWORD outputState_ = 0;
     BYTE refreshFlags_ = 0;
 };
