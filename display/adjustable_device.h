@@ -48,8 +48,7 @@ protected:
 
     // A detection that left a channel to read: open, or open with the output inactive.
     bool OpenOrInactive() const {
-        return this->detectionStatus_ == kChannelOpen ||
-               this->detectionStatus_ == kChannelInactive;
+        return this->detectionStatus_ == kChannelOpen || this->detectionStatus_ == kChannelInactive;
     }
 
     template <class Body> HRESULT NeedsPosition(Body body) const {

@@ -4,12 +4,6 @@
 
 namespace {
 
-constexpr WORD kStateLoaded = 1;
-constexpr WORD kStateRead = 2;
-
-// The unit of the flat panel in the driver's mode probe.
-constexpr WORD kFlatPanelUnit = 4;
-
 // LCD control commands.
 constexpr DWORD kLcdForceOn = 1;
 constexpr DWORD kLcdForceOff = 2;
@@ -62,14 +56,6 @@ std::span<const StatusAnswer> CFlatPanelDevice::StatusAnswers() {
     return answers;
 }
 
-WORD CFlatPanelDevice::OpenChannel(const char* name) {
-    return DeviceChannel().Open(name);
-}
-
-void CFlatPanelDevice::OnLoaded() {
-    state_ = kStateLoaded;
-}
-
 // The capability block is the channel's before the panel settings are read: a loaded or cloned
 // panel has an all-zero copy, which would make every capability look missing and replace the
 // held gamma, scaling and orientation by the panel's current ones before they are sent.
@@ -107,7 +93,7 @@ HRESULT CFlatPanelDevice::ReadHardware(DWORD) {
 }
 
 HRESULT CFlatPanelDevice::GetMaxResolution(LONG* width, LONG* height) {
-    return MaxResolutionOnUnit(width, height, kFlatPanelUnit);
+    return MaxResolutionOnUnit(width, height, kUnitFlatPanel);
 }
 
 LONG CFlatPanelDevice::PanelControlBit(DWORD bit) const {

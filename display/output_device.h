@@ -18,6 +18,7 @@ class COutputDevice : public CAdjustableDevice<Derived, Primary, Device, Channel
 
 public:
     void DetectDevice() { this->DetectOnUnit(0); }
+    void OnLoaded() { state_ = kStateLoaded; }
 
     HRESULT STDMETHODCALLTYPE GetColourDepth(LONG* depth) override {
         return Give(depth, colourDepth_);
@@ -114,6 +115,10 @@ protected:
         *second = secondValue;
         return S_OK;
     }
+
+    // The state word: loaded, or read by ReadHardware (bit 15 then marks a failed read).
+    static constexpr WORD kStateLoaded = 1;
+    static constexpr WORD kStateRead = 2;
 
     WORD state_ = 0;
     LONG resolutionX_ = 0;

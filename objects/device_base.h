@@ -16,10 +16,11 @@
 //                                                Load/Save order; Clone copies the same members
 //   static std::span<const StatusAnswer> StatusAnswers();
 //                                                Verify's answer for each status but 0
-//   WORD OpenChannel(const char* name);         its channel's open; the detection status
 //   void DetectDevice();                        what Detect does: the detection status
 //   a default constructor (no display number; Clone uses it) that passes OsClass() on.
 // and may define, hiding the base's:
+//   WORD OpenChannel(const char* name);         its channel's open, the detection status (the
+//                                                base's: the channel's Open)
 //   bool StoreAllowed() const;                  a gate on Load and Save (the video in's)
 //   bool AnswersVerify(DWORD* reason, HRESULT* result) const;
 //                                                Verify's own answer, when it has one
@@ -56,6 +57,9 @@ constexpr size_t kCapabilityWord = 4;
 constexpr WORD kStatusRetryWithoutUnit = 1002;
 // The status of a detection that opened nothing (as of a channel that was already open).
 constexpr WORD kStatusNotOpened = 1;
+
+// Set in a device's read-failure marker by a ReadHardware whose reads did not all succeed.
+constexpr WORD kReadFailed = 0x8000;
 
 // What Verify answers for one detection status.
 struct StatusAnswer {
@@ -190,6 +194,7 @@ protected:
     ~CDeviceBase() = default;
 
     // The hooks a class may hide.
+    WORD OpenChannel(const char* name) { return channel_.Open(name); }
     bool StoreAllowed() const { return true; }
     bool AnswersVerify(DWORD*, HRESULT*) const { return false; }
     void OnLoaded() {}

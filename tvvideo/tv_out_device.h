@@ -19,7 +19,6 @@ public:
     static const char* Description() { return "TV Out"; }
     static std::span<const StoredValue<CTvOutDevice>> StoredValues();
     static std::span<const StatusAnswer> StatusAnswers();
-    WORD OpenChannel(const char* name) { return DeviceChannel().Open(name); }
     void CloneInto(CTvOutDevice& copy) const;
 
     // IDisplayPersist

@@ -128,8 +128,8 @@ TEST_F(DriverChannelSimTest, OpenReadsTheDriversRecords) {
     char key[MAX_PATH];
     ASSERT_TRUE(CopyDriverKeyPath(channel.GetIdentity(), key, sizeof key, GetOsClass()));
     EXPECT_EQ(std::string(key), Driver().DriverKey());
-    EXPECT_FALSE(CopyDriverKeyPath(channel.GetIdentity(), key,
-                                   static_cast<DWORD>(std::strlen(key)), GetOsClass()));
+    EXPECT_FALSE(CopyDriverKeyPath(channel.GetIdentity(), key, static_cast<DWORD>(std::strlen(key)),
+                                   GetOsClass()));
 }
 
 TEST_F(DriverChannelSimTest, SecondOpenAnswersOneAndKeepsTheRecords) {
