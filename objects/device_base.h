@@ -6,9 +6,10 @@
 // enumerations, and the output modes of a two-bit output state.
 //
 // A device plugs in as
-//   class CTvOutDevice final
-//       : public CDeviceBase<CTvOutDevice, IDisplayDevice, ITvOutDevice, CTvChannel> { ... };
-// (the monitor with IMonitorPrimary as its primary table, for DeviceReserved at slot 6)
+//   class CVideoInDevice final
+//       : public CDeviceBase<CVideoInDevice, IDisplayDevice, IVideoInDevice, CVideoChannel> {...};
+// (the others through the adjustable device of display/; the monitor with IMonitorPrimary as
+// its primary table, for DeviceReserved at slot 6)
 // and supplies, as public members or to a befriended base:
 //   static const CLSID& ClassId();              answered by GetClassID, written by Save
 //   static const char* Description();           the "Description" value Save writes
