@@ -6,6 +6,7 @@
 
 #include "card/device_kinds.h"
 #include "card/driver_key_search.h"
+#include "display/driver_key_path.h"
 #include "display/escape_routines.h"
 #include "foundation/com_ptr.h"
 #include "foundation/driver_description.h"
@@ -29,9 +30,6 @@ constexpr PropertyField kPropertyFields[] = {
 constexpr DWORD kBiosTextIndex = 15;
 constexpr size_t kBiosTextOffset = 296;
 constexpr size_t kBoardTypeOffset = 20;
-
-constexpr char kRegistryMachinePrefix[] = "\\Registry\\Machine\\";
-constexpr size_t kRegistryMachinePrefixLength = sizeof kRegistryMachinePrefix - 1;
 
 // The value of a card's key that names the display it was saved for.
 constexpr char kDisplayNumberValue[] = "DisplayNumber";
@@ -154,13 +152,8 @@ HRESULT CCard::GetDriverKeyPath(LPSTR buffer, DWORD length) {
     if (!dc.IsValid() || QueryIdentity(dc.Get(), &identity) != 0) {
         return E_UNEXPECTED;
     }
-    // The driver's text; one that fills its field without a terminator is too long for any use.
-    size_t textLength = strnlen(identity.driverKeyPath, sizeof identity.driverKeyPath);
-    if (textLength == sizeof identity.driverKeyPath || textLength >= length) {
-        return E_UNEXPECTED;
-    }
     WORD osClass = GetOsClass();
-    if (osClass >= kOsNt4 && textLength == 0) {
+    if (osClass >= kOsNt4 && identity.driverKeyPath[0] == '\0') {
         // The driver reports no key: its settings root and the folder of its board type. The
         // combined path must fit the caller's buffer too.
         char root[kDriverRootSize];
@@ -177,15 +170,8 @@ HRESULT CCard::GetDriverKeyPath(LPSTR buffer, DWORD length) {
         std::memcpy(buffer + rootLength + 1, folder, folderLength + 1);
         return S_OK;
     }
-    const char* text = identity.driverKeyPath;
-    if (osClass == kOsNt4 && textLength >= kRegistryMachinePrefixLength &&
-        _strnicmp(text, kRegistryMachinePrefix, kRegistryMachinePrefixLength) == 0) {
-        text += kRegistryMachinePrefixLength;
-        textLength -= kRegistryMachinePrefixLength;
-    }
-    std::memcpy(buffer, text, textLength);
-    buffer[textLength] = '\0';
-    return S_OK;
+    // An empty text answers E_UNEXPECTED here only for a zero length, as the root's check does.
+    return CopyDriverKeyPath(identity, buffer, length, osClass) ? S_OK : E_UNEXPECTED;
 }
 
 HRESULT CCard::GetProperty(DWORD index, DWORD_PTR* value) {

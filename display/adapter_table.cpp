@@ -57,10 +57,10 @@ void CAdapterTable::Build() {
     for (WORD display = 1; display <= kMaxEntries; ++display) {
         // The name with unit 0 first, then the display's own name.
         char name[kTextSize];
-        CopyCut(name, DisplayDeviceName(display, 0), kTextSize);
+        FormatDisplayDeviceName(display, 0, name, sizeof name);
         CDeviceContext dc = OpenDisplayContext(name);
         if (!dc.IsValid()) {
-            CopyCut(name, DisplayDeviceName(display, -1), kTextSize);
+            FormatDisplayDeviceName(display, -1, name, sizeof name);
             dc = OpenDisplayContext(name);
         }
         if (!dc.IsValid()) {
@@ -73,7 +73,7 @@ void CAdapterTable::Build() {
     }
     if (!anyDisplay) {
         char name[kTextSize];
-        CopyCut(name, DisplayDeviceName(0, -1), kTextSize);
+        FormatDisplayDeviceName(0, -1, name, sizeof name);
         CDeviceContext dc = OpenDisplayContext(name);
         if (dc.IsValid() && Classify(dc.Get(), name)) {
             ++count_;

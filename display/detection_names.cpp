@@ -4,25 +4,15 @@
 
 #include "foundation/platform_probes.h"
 
-namespace {
-
-// Copies a probe's name (from its shared buffer) into a field of its own; a name too long for
-// the field is left empty.
-template <size_t N> void CopyName(char (&field)[N], LPCSTR name) {
-    size_t length = name != nullptr ? std::strlen(name) : N;
-    if (length < N) {
-        std::memcpy(field, name, length + 1);
-    }
-}
-
-} // namespace
-
 CDetectionNames::CDetectionNames(bool hasDisplayNumber, WORD displayNumber, int unit,
                                  bool opensDefault) {
     if (hasDisplayNumber) {
-        CopyName(name_, DisplayDeviceName(displayNumber, unit));
-        CopyName(fallback_, DisplayDeviceName(displayNumber, -1));
+        // A name too long for its field is left empty.
+        FormatDisplayDeviceName(displayNumber, unit, name_, sizeof name_);
+        FormatDisplayDeviceName(displayNumber, -1, fallback_, sizeof fallback_);
     } else if (opensDefault) {
-        CopyName(name_, "Display");
+        static const char kDefault[] = "Display";
+        static_assert(sizeof kDefault <= kNameField);
+        std::memcpy(name_, kDefault, sizeof kDefault);
     }
 }

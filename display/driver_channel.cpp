@@ -1,6 +1,5 @@
 #include "display/driver_channel.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "display/display_mode.h"
@@ -54,13 +53,12 @@ WORD CDriverChannel::Open(LPCSTR displayName) {
 }
 
 // A mode sent without a name would reach the primary display, whichever display the channel is
-// on; a numbered display and its units take the display's own name. (Not through
-// DisplayDeviceName: its module-wide buffer may be the very name the channel is opening.)
+// on; a numbered display and its units take the display's own name.
 void CDriverChannel::TakeSettingsName(LPCSTR displayName) {
     settingsName_[0] = '\0';
     const int number = DisplayNumberFromName(displayName);
     if (number != 0) {
-        std::snprintf(settingsName_, sizeof settingsName_, "\\\\.\\Display%d", number);
+        FormatDisplayDeviceName(static_cast<WORD>(number), -1, settingsName_, sizeof settingsName_);
     }
 }
 
@@ -90,15 +88,6 @@ WORD CDriverChannel::RefreshMode() {
     refreshRate_ = identity_.refreshRate;
     refreshKind_ = identity_.refreshKind;
     return 0;
-}
-
-bool CDriverChannel::GetDriverKeyPath(LPSTR buffer, DWORD capacity) const {
-    size_t length = strnlen(identity_.driverKeyPath, sizeof identity_.driverKeyPath);
-    if (length >= capacity || length == sizeof identity_.driverKeyPath) {
-        return false; // too long for the buffer, or not terminated in the record
-    }
-    std::memcpy(buffer, identity_.driverKeyPath, length + 1);
-    return true;
 }
 
 bool CDriverChannel::ReadCapabilities() {

@@ -43,8 +43,6 @@ public:
     void GetCapabilities(CapabilityBlock* caps) const { *caps = caps_; }
     void GetAdapterRecord(AdapterRecord* adapter) const { *adapter = adapter_; }
     const IdentityRecord& GetIdentity() const { return identity_; }
-    // Copies the driver key path of the identity record when it is shorter than the capacity.
-    bool GetDriverKeyPath(LPSTR buffer, DWORD capacity) const;
     HDC GetDeviceContext() const { return dc_.Get(); }
     WORD GetUnit() const { return unit_; }
 

@@ -11,8 +11,6 @@ char AsciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-} // namespace
-
 void MakeLocalMachineRelative(LPSTR path, WORD platformClass) {
     static const char kPrefix[] = "\\Registry\\Machine\\";
     constexpr size_t kLength = sizeof kPrefix - 1;
@@ -25,4 +23,17 @@ void MakeLocalMachineRelative(LPSTR path, WORD platformClass) {
         }
     }
     std::memmove(path, path + kLength, std::strlen(path + kLength) + 1);
+}
+
+} // namespace
+
+bool CopyDriverKeyPath(const IdentityRecord& identity, LPSTR buffer, DWORD capacity,
+                       WORD platformClass) {
+    const size_t length = strnlen(identity.driverKeyPath, sizeof identity.driverKeyPath);
+    if (length == sizeof identity.driverKeyPath || length >= capacity) {
+        return false;
+    }
+    std::memcpy(buffer, identity.driverKeyPath, length + 1);
+    MakeLocalMachineRelative(buffer, platformClass);
+    return true;
 }

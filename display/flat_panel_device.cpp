@@ -4,12 +4,6 @@
 
 namespace {
 
-constexpr WORD kStateLoaded = 1;
-constexpr WORD kStateRead = 2;
-
-// The unit of the flat panel in the driver's mode probe.
-constexpr WORD kFlatPanelUnit = 4;
-
 // LCD control commands.
 constexpr DWORD kLcdForceOn = 1;
 constexpr DWORD kLcdForceOff = 2;
@@ -26,12 +20,6 @@ void SayBetweenStars(LPCSTR text) {
     Say(kStars);
     Say(text);
     Say(kStars);
-}
-
-// A detection after which the panel can be read and applied: open, or open with the output
-// inactive.
-bool IsUsable(WORD status) {
-    return status == kChannelOpen || status == kChannelInactive;
 }
 
 } // namespace
@@ -68,24 +56,12 @@ std::span<const StatusAnswer> CFlatPanelDevice::StatusAnswers() {
     return answers;
 }
 
-WORD CFlatPanelDevice::OpenChannel(const char* name) {
-    return DeviceChannel().Open(name);
-}
-
-void CFlatPanelDevice::OnLoaded() {
-    state_ = kStateLoaded;
-}
-
-void CFlatPanelDevice::CloneInto(CFlatPanelDevice& copy) const {
-    copy.outputState_ = outputState_;
-}
-
 // The capability block is the channel's before the panel settings are read: a loaded or cloned
 // panel has an all-zero copy, which would make every capability look missing and replace the
 // held gamma, scaling and orientation by the panel's current ones before they are sent.
 HRESULT CFlatPanelDevice::Apply(DWORD) {
     DetectBeforeSending();
-    if (platformClass_ == kOsUnknown || !IsUsable(detectionStatus_)) {
+    if (platformClass_ == kOsUnknown || !OpenOrInactive()) {
         return E_UNEXPECTED;
     }
     TakeChannelCapabilities();
@@ -103,7 +79,7 @@ HRESULT CFlatPanelDevice::Apply(DWORD) {
 HRESULT CFlatPanelDevice::ReadHardware(DWORD) {
     state_ = kStateRead;
     Detect();
-    if (!IsUsable(detectionStatus_)) {
+    if (!OpenOrInactive()) {
         return E_UNEXPECTED;
     }
     CFlatPanelChannel& channel = DeviceChannel();
@@ -117,18 +93,7 @@ HRESULT CFlatPanelDevice::ReadHardware(DWORD) {
 }
 
 HRESULT CFlatPanelDevice::GetMaxResolution(LONG* width, LONG* height) {
-    return NeedsOnOff([&] {
-        if (width == nullptr || height == nullptr) {
-            return E_UNEXPECTED;
-        }
-        DWORD bestWidth = 0, bestHeight = 0;
-        if (!DeviceChannel().ProbeBestMode(&bestWidth, &bestHeight, kFlatPanelUnit)) {
-            return E_UNEXPECTED;
-        }
-        *width = static_cast<LONG>(bestWidth);
-        *height = static_cast<LONG>(bestHeight);
-        return S_OK;
-    });
+    return MaxResolutionOnUnit(width, height, kUnitFlatPanel);
 }
 
 LONG CFlatPanelDevice::PanelControlBit(DWORD bit) const {
@@ -175,25 +140,15 @@ HRESULT CFlatPanelDevice::Reserved2(DWORD, DWORD) {
 }
 
 HRESULT CFlatPanelDevice::GetOutputMode(DWORD* code) {
-    return NeedsOnOff([&] {
-        return code != nullptr && OutputModeOfState(outputState_, code) ? S_OK : E_UNEXPECTED;
-    });
+    return GetTwoBitOutputMode(code);
 }
 
 HRESULT CFlatPanelDevice::SetOutputMode(DWORD code, BOOL apply) {
-    return NeedsOnOff([&] {
-        if (!ChangeOutputState(code, &outputState_)) {
-            return E_UNEXPECTED;
-        }
-        if (apply && !DeviceChannel().SetOutputStateCommitted(outputState_)) {
-            return E_UNEXPECTED;
-        }
-        return S_OK;
-    });
+    return SetTwoBitOutputMode(code, apply);
 }
 
 HRESULT CFlatPanelDevice::EnumOutputMode(DWORD* code, DWORD* index) {
-    return NeedsOnOff([&] { return EnumTwoBitOutputModes(code, index); });
+    return EnumTwoBitOutputMode(code, index);
 }
 
 HRESULT CFlatPanelDevice::MoveUp(BOOL fine) {
@@ -272,7 +227,7 @@ HRESULT CFlatPanelDevice::HasScaling() {
 }
 
 HRESULT CFlatPanelDevice::IsPositionSupported() {
-    return NeedsPosition([] { return S_OK; });
+    return PositionSupported();
 }
 
 HRESULT CFlatPanelDevice::HasGamma() {

@@ -58,9 +58,6 @@ public:
     static const char* Description();
     static std::span<const StoredValue<CFlatPanelDevice>> StoredValues();
     static std::span<const StatusAnswer> StatusAnswers();
-    WORD OpenChannel(const char* name);
-    void OnLoaded();
-    void CloneInto(CFlatPanelDevice& copy) const;
 
 private:
     // The scaling and orientation bits of the panel control word, and of the capability block's

@@ -1,7 +1,6 @@
 #include "display/monitor_device.h"
 
 #include <cstdio>
-#include <memory>
 #include <new>
 
 #include "display/depth_list.h"
@@ -18,10 +17,6 @@ constexpr LONG kNoMoreRates = 9999;
 constexpr DWORD_PTR kRefreshSpecialFirst = 0;  // -1 comes next
 constexpr DWORD_PTR kRefreshSpecialSecond = 1; // 0 comes next
 constexpr DWORD_PTR kRefreshListNext = 2;      // the list is made next
-// Bit 15 of the state: a read of ReadHardware failed.
-constexpr WORD kStateReadFailed = 0x8000;
-constexpr WORD kStateLoaded = 1;
-constexpr WORD kStateRead = 2;
 // The sleep after each failed attempt of SendGlobalValue, and the attempts.
 constexpr DWORD kGlobalValueRetryMs = 500;
 constexpr int kGlobalValueAttempts = 8;
@@ -96,16 +91,8 @@ std::span<const StatusAnswer> CMonitorDevice::StatusAnswers() {
     return answers;
 }
 
-WORD CMonitorDevice::OpenChannel(const char* name) {
-    return DeviceChannel().Open(name);
-}
-
-void CMonitorDevice::OnLoaded() {
-    state_ = kStateLoaded;
-}
-
 void CMonitorDevice::CloneInto(CMonitorDevice& copy) const {
-    copy.outputState_ = outputState_;
+    COutputDevice::CloneInto(copy);
     copy.state_ = state_;
 }
 
@@ -145,22 +132,18 @@ HRESULT CMonitorDevice::ReadHardware(DWORD) {
     }
     TakeChannelCapabilities();
     if (channel.ReadPosition(&screenPosX_, &screenPosY_) != 0) {
-        state_ |= kStateReadFailed;
+        state_ |= kReadFailed;
     }
     if (channel.ReadSize(&screenSizeX_, &screenSizeY_) != 0) {
-        state_ |= kStateReadFailed;
+        state_ |= kReadFailed;
     }
     TakeCachedMode();
     channel.GetGamma(&gamma_);
-    return (state_ & kStateReadFailed) != 0 ? E_UNEXPECTED : S_OK;
+    return (state_ & kReadFailed) != 0 ? E_UNEXPECTED : S_OK;
 }
 
 bool CMonitorDevice::DriverKeyPath(char (&path)[kDriverKeyCapacity]) const {
-    if (!DeviceChannel().GetDriverKeyPath(path, sizeof path)) {
-        return false;
-    }
-    MakeLocalMachineRelative(path, platformClass_);
-    return true;
+    return CopyDriverKeyPath(DeviceChannel().GetIdentity(), path, sizeof path, platformClass_);
 }
 
 bool CMonitorDevice::ModeKey(char (&key)[512], DWORD width, DWORD height, const LONG* depth) const {
@@ -411,18 +394,8 @@ HRESULT CMonitorDevice::Reserved2(DWORD, DWORD, DWORD) {
     return NeedsPosition([] { return E_NOTIMPL; });
 }
 
-// Writes nothing: the range of the position is not offered.
 HRESULT CMonitorDevice::GetPositionRange(LONG* first, LONG* second, DWORD* index) {
-    return NeedsPosition([&] {
-        if (index == nullptr) {
-            return E_UNEXPECTED;
-        }
-        if ((first == nullptr && second == nullptr) || *index > 2) {
-            *index = 0;
-            return E_UNEXPECTED;
-        }
-        return S_OK;
-    });
+    return CheckPositionRange(first, second, index);
 }
 
 HRESULT CMonitorDevice::GetOutputMode(DWORD* code) {
@@ -523,10 +496,7 @@ HRESULT CMonitorDevice::StoreGeometry() {
 }
 
 HRESULT CMonitorDevice::SendPositionCommand(BOOL second) {
-    return NeedsPosition([&] {
-        DeviceChannel().PositionCommand(second != 0);
-        return S_OK;
-    });
+    return SendPosition(second);
 }
 
 HRESULT CMonitorDevice::ShrinkWidth(BOOL fine) {

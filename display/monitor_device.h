@@ -64,8 +64,6 @@ public:
     static const char* Description();
     static std::span<const StoredValue<CMonitorDevice>> StoredValues();
     static std::span<const StatusAnswer> StatusAnswers();
-    WORD OpenChannel(const char* name);
-    void OnLoaded();
     void CloneInto(CMonitorDevice& copy) const;
 
     // The callback of DirectDraw's mode enumeration: appends {width, height} of the description

@@ -1,7 +1,7 @@
-// What the monitor and the flat panel share on the device base: detection on their display, the
-// colour depth, resolution and refresh rate they store and send through their adjustable
-// channel, the gamma of the channel's adjustment record, the mode read from the channel's cache
-// and the picture moves.
+// What the monitor and the flat panel share on the adjustable device: detection on unit 0 of
+// their display, the colour depth, resolution and refresh rate they store and send through their
+// adjustable channel, the gamma of the channel's adjustment record and the mode read from the
+// channel's cache.
 //
 // A device plugs in as
 //   class CFlatPanelDevice final
@@ -10,23 +10,15 @@
 // with Channel derived from CAdjustableChannel.
 #pragma once
 
-#include "display/adjustable_channel.h"
-#include "display/detection_names.h"
-#include "objects/device_base.h"
+#include "display/adjustable_device.h"
 
 template <class Derived, class Primary, class Device, class Channel>
-class COutputDevice : public CDeviceBase<Derived, Primary, Device, Channel> {
-    using Base = CDeviceBase<Derived, Primary, Device, Channel>;
-    static_assert(std::is_base_of_v<CAdjustableChannel, Channel>);
+class COutputDevice : public CAdjustableDevice<Derived, Primary, Device, Channel> {
+    using Base = CAdjustableDevice<Derived, Primary, Device, Channel>;
 
 public:
-    // With a display number: the name of its unit 0 and, when the driver does not know it, the
-    // display's own; without one "Display" on the platforms that open it by default.
-    void DetectDevice() {
-        CDetectionNames names(this->hasDisplayNumber_ != 0, this->displayNumber_, 0,
-                              Base::IsDefaultDisplayPlatform(this->platformClass_));
-        this->OpenWithFallback(names.Name(), names.Fallback());
-    }
+    void DetectDevice() { this->DetectOnUnit(0); }
+    void OnLoaded() { state_ = kStateLoaded; }
 
     HRESULT STDMETHODCALLTYPE GetColourDepth(LONG* depth) override {
         return Give(depth, colourDepth_);
@@ -35,7 +27,7 @@ public:
     HRESULT STDMETHODCALLTYPE SetColourDepth(LONG depth, BOOL apply) override {
         return Base::SetValue(colourDepth_, depth, apply, SetOrder::StoreThenSend, [&](LONG bits) {
             this->DeviceChannel().SetColourDepth(static_cast<DWORD>(bits));
-            TakeChannelCapabilities();
+            this->TakeChannelCapabilities();
             return true;
         });
     }
@@ -86,24 +78,9 @@ public:
         }
         return this->DeviceChannel().SetGamma(value, true) ? S_OK : E_UNEXPECTED;
     }
-    HRESULT STDMETHODCALLTYPE GetGammaRange(LONG* value, DWORD* index) override {
-        return this->Gated(kCapabilityWord, DLCAPS_GAMMA, [&] {
-            return Base::QueryRange(
-                value, index, RangeMisuse::ResetIndex, [&](RangePart part, LONG* out) {
-                    this->DeviceChannel().GetGammaRangeValue(static_cast<int>(part), out);
-                    return true;
-                });
-        });
-    }
 
 protected:
     using Base::Base;
-
-    void TakeChannelCapabilities() {
-        CapabilityBlock block;
-        this->DeviceChannel().GetCapabilities(&block);
-        this->TakeCapabilities(block);
-    }
 
     // The channel's cached mode: the refresh rate (negated below -1) and its kind (the driver's
     // kind 1 is 0, 2 is 1, any other 2), the colour depth and the resolution.
@@ -123,21 +100,6 @@ protected:
         resolutionY_ = static_cast<LONG>(height);
     }
 
-    // A move by the offsets without commit; E_UNEXPECTED when the driver refuses it.
-    HRESULT Move(LONG dx, LONG dy) {
-        return this->DeviceChannel().MovePosition(dx, dy, false) == 0 ? S_OK : E_UNEXPECTED;
-    }
-    // The moves of the fine flag's step: 1 or 5 vertically, 1 or 7 horizontally.
-    static LONG VerticalStep(BOOL fine) { return fine ? 1 : 5; }
-    static LONG HorizontalStep(BOOL fine) { return fine ? 1 : 7; }
-
-    template <class Body> HRESULT NeedsPosition(Body body) const {
-        return this->Gated(kCapabilityWord, DLCAPS_POSITION, body);
-    }
-    template <class Body> HRESULT NeedsOnOff(Body body) const {
-        return this->Gated(kCapabilityWord, DLCAPS_ONOFF, body);
-    }
-
     static HRESULT Give(LONG* out, LONG value) {
         if (out == nullptr) {
             return E_UNEXPECTED;
@@ -154,12 +116,15 @@ protected:
         return S_OK;
     }
 
+    // The state word: loaded, or read by ReadHardware (bit 15 then marks a failed read).
+    static constexpr WORD kStateLoaded = 1;
+    static constexpr WORD kStateRead = 2;
+
     WORD state_ = 0;
     LONG resolutionX_ = 0;
     LONG resolutionY_ = 0;
     LONG colourDepth_ = 0;
     LONG refreshRate_ = 0;
     LONG gamma_ = 0;
-    DWORD outputState_ = 0;
     BYTE refreshFlags_ = 0;
 };

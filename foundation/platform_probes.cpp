@@ -103,16 +103,26 @@ int UnitFromName(LPCSTR name) {
     return ContainsNoCase(name, "UNIT1") ? 1 : -1;
 }
 
-LPCSTR DisplayDeviceName(WORD display, int unit) {
-    std::snprintf(g_displayName, sizeof g_displayName, "DISPLAY");
-    if (HasNumberedDisplays(GetOsClass()) && display > 0) {
-        if (unit == -1) {
-            std::snprintf(g_displayName, sizeof g_displayName, "\\\\.\\Display%d", display);
-        } else {
-            std::snprintf(g_displayName, sizeof g_displayName, "\\\\.\\Display%d\\Unit%d", display,
-                          unit);
-        }
+bool FormatDisplayDeviceName(WORD display, int unit, LPSTR buffer, size_t capacity) {
+    int length = 0;
+    if (!HasNumberedDisplays(GetOsClass()) || display == 0) {
+        length = std::snprintf(buffer, capacity, "DISPLAY");
+    } else if (unit == -1) {
+        length = std::snprintf(buffer, capacity, "\\\\.\\Display%d", display);
+    } else {
+        length = std::snprintf(buffer, capacity, "\\\\.\\Display%d\\Unit%d", display, unit);
     }
+    if (length < 0 || static_cast<size_t>(length) >= capacity) {
+        if (capacity > 0) {
+            buffer[0] = '\0';
+        }
+        return false;
+    }
+    return true;
+}
+
+LPCSTR DisplayDeviceName(WORD display, int unit) {
+    FormatDisplayDeviceName(display, unit, g_displayName, sizeof g_displayName);
     return g_displayName;
 }
 

@@ -37,6 +37,9 @@ int UnitFromName(LPCSTR name);
 // "DISPLAY", "\\.\Display%d" or "\\.\Display%d\Unit%d" (unit -1 for none). The text lives in one
 // module-wide buffer, valid until the next call.
 LPCSTR DisplayDeviceName(WORD display, int unit);
+// The same name written into the caller's buffer of capacity bytes; false, with the buffer
+// empty (when it has a byte), when the name does not fit.
+bool FormatDisplayDeviceName(WORD display, int unit, LPSTR buffer, size_t capacity);
 
 // Whether sought occurs in text, comparing both upper-cased by the platform's multibyte rules.
 bool ContainsNoCase(LPCSTR text, LPCSTR sought);

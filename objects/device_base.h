@@ -6,9 +6,10 @@
 // enumerations, and the output modes of a two-bit output state.
 //
 // A device plugs in as
-//   class CTvOutDevice final
-//       : public CDeviceBase<CTvOutDevice, IDisplayDevice, ITvOutDevice, CTvChannel> { ... };
-// (the monitor with IMonitorPrimary as its primary table, for DeviceReserved at slot 6)
+//   class CVideoInDevice final
+//       : public CDeviceBase<CVideoInDevice, IDisplayDevice, IVideoInDevice, CVideoChannel> {...};
+// (the others through the adjustable device of display/; the monitor with IMonitorPrimary as
+// its primary table, for DeviceReserved at slot 6)
 // and supplies, as public members or to a befriended base:
 //   static const CLSID& ClassId();              answered by GetClassID, written by Save
 //   static const char* Description();           the "Description" value Save writes
@@ -16,10 +17,11 @@
 //                                                Load/Save order; Clone copies the same members
 //   static std::span<const StatusAnswer> StatusAnswers();
 //                                                Verify's answer for each status but 0
-//   WORD OpenChannel(const char* name);         its channel's open; the detection status
 //   void DetectDevice();                        what Detect does: the detection status
 //   a default constructor (no display number; Clone uses it) that passes OsClass() on.
 // and may define, hiding the base's:
+//   WORD OpenChannel(const char* name);         its channel's open, the detection status (the
+//                                                base's: the channel's Open)
 //   bool StoreAllowed() const;                  a gate on Load and Save (the video in's)
 //   bool AnswersVerify(DWORD* reason, HRESULT* result) const;
 //                                                Verify's own answer, when it has one
@@ -57,6 +59,9 @@ constexpr WORD kStatusRetryWithoutUnit = 1002;
 // The status of a detection that opened nothing (as of a channel that was already open).
 constexpr WORD kStatusNotOpened = 1;
 
+// Set in a device's read-failure marker by a ReadHardware whose reads did not all succeed.
+constexpr WORD kReadFailed = 0x8000;
+
 // What Verify answers for one detection status.
 struct StatusAnswer {
     WORD status;
@@ -81,6 +86,9 @@ struct CodeValue {
     DWORD code;
     DWORD value;
 };
+
+// The record a channel's GetCapabilities fills (only named in decltype).
+template <class Owner, class Block> Block CapabilityRecordOf(void (Owner::*)(Block*) const);
 
 template <class Derived, class Primary, class Device, class Channel>
 class CDeviceBase : public CComponent<Derived, Primary, Device> {
@@ -187,6 +195,7 @@ protected:
     ~CDeviceBase() = default;
 
     // The hooks a class may hide.
+    WORD OpenChannel(const char* name) { return channel_.Open(name); }
     bool StoreAllowed() const { return true; }
     bool AnswersVerify(DWORD*, HRESULT*) const { return false; }
     void OnLoaded() {}
@@ -239,9 +248,13 @@ protected:
         return result;
     }
 
-    // Takes a copy of the channel's capability block (a record of exactly the block's size).
-    template <class Block> void TakeCapabilities(const Block& block) {
+    // Takes a copy of the capability block the channel read (its GetCapabilities fills a record
+    // of exactly the block's size).
+    void TakeChannelCapabilities() {
+        using Block = decltype(CapabilityRecordOf(&Channel::GetCapabilities));
         static_assert(sizeof(Block) == kCapabilityBlockSize, "a capability block is 24 bytes");
+        Block block;
+        channel_.GetCapabilities(&block);
         std::memcpy(capabilities_, &block, kCapabilityBlockSize);
     }
     // The 32-bit word at offset in the copied block; 0 past the block.

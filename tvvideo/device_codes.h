@@ -1,6 +1,6 @@
 // What the TV out and the video in share besides the device base: the capability bits of their
-// picture settings, the two signal codes with the value each stands for (the TV driver's signal
-// form, the crossbar's input pin), and the mark a failed read leaves.
+// picture settings and the two signal codes with the value each stands for (the TV driver's
+// signal form, the crossbar's input pin).
 #pragma once
 
 #include "objects/device_base.h"
@@ -13,6 +13,3 @@ constexpr DWORD kCapHue = 0x20;
 
 inline constexpr CodeValue kSignalValues[] = {{SIGNAL_FIRST, 0}, {SIGNAL_SECOND, 1}};
 inline constexpr DWORD kSignalCodes[] = {SIGNAL_FIRST, SIGNAL_SECOND};
-
-// Set in a device's read-failure marker by a ReadHardware whose reads did not all succeed.
-constexpr WORD kReadFailed = 0x8000;

@@ -1,6 +1,5 @@
 #include "tvvideo/tv_out_device.h"
 
-#include "display/detection_names.h"
 #include "foundation/platform_probes.h"
 #include "tvvideo/device_codes.h"
 #include "tvvideo/feature_cursor.h"
@@ -8,11 +7,8 @@
 namespace {
 
 // Capability bits of the word at block offset 4 that only the TV out has.
-constexpr DWORD kCapOnOff = DLCAPS_ONOFF;
-constexpr DWORD kCapGamma = DLCAPS_GAMMA;
 constexpr DWORD kCapSharpness = 0x40;
 constexpr DWORD kCapFlickerFilter = 0x80;
-constexpr DWORD kCapPosition = DLCAPS_POSITION;
 // The feature words: signal forms at offset 16, scan modes and systems at offset 20.
 constexpr size_t kSignalWord = 16;
 constexpr DWORD kSignalForms = 0x1 | 0x8;
@@ -56,9 +52,9 @@ const CTvOutDevice::Picture CTvOutDevice::kSharpness = {&CTvOutDevice::sharpness
 const CTvOutDevice::Picture CTvOutDevice::kFlickerFilter = {&CTvOutDevice::flickerFilter_,
                                                             kCapFlickerFilter, kTvFlickerFilter};
 
-CTvOutDevice::CTvOutDevice() : CDeviceBase(GetOsClass()) {}
+CTvOutDevice::CTvOutDevice() : CAdjustableDevice(GetOsClass()) {}
 
-CTvOutDevice::CTvOutDevice(WORD displayNumber) : CDeviceBase(GetOsClass(), displayNumber) {}
+CTvOutDevice::CTvOutDevice(WORD displayNumber) : CAdjustableDevice(GetOsClass(), displayNumber) {}
 
 std::span<const StoredValue<CTvOutDevice>> CTvOutDevice::StoredValues() {
     static const StoredValue<CTvOutDevice> kValues[] = {
@@ -89,17 +85,13 @@ std::span<const StatusAnswer> CTvOutDevice::StatusAnswers() {
 }
 
 void CTvOutDevice::CloneInto(CTvOutDevice& copy) const {
-    copy.outputState_ = outputState_;
+    CAdjustableDevice::CloneInto(copy);
     copy.platformClass_ = platformClass_;
     copy.readFailure_ = readFailure_;
 }
 
-bool CTvOutDevice::Detected() const {
-    return detectionStatus_ == kChannelOpen || detectionStatus_ == kChannelInactive;
-}
-
 bool CTvOutDevice::Usable() const {
-    return platformClass_ != 0 && Detected();
+    return platformClass_ != 0 && OpenOrInactive();
 }
 
 // Signal, system, the picture items and the gamma, in this order; the first failure ends it.
@@ -126,14 +118,12 @@ HRESULT CTvOutDevice::ReadHardware(DWORD) {
     system_ = 0;
     Detect();
     // Read on any platform class; only sending needs a known one.
-    if (!Detected()) {
+    if (!OpenOrInactive()) {
         return E_UNEXPECTED;
     }
     CTvChannel& channel = DeviceChannel();
     channel.GetOutputState(&outputState_);
-    CapabilityBlock caps;
-    channel.GetCapabilities(&caps);
-    TakeCapabilities(caps);
+    TakeChannelCapabilities();
     signal_ = channel.ItemValue(kTvSignal);
     const DWORD word = static_cast<DWORD>(channel.ItemValue(kTvSystem));
     system_ = static_cast<LONG>(word & ~kTvSystemKeptBits);
@@ -173,25 +163,13 @@ void CTvOutDevice::ReadSharpness() {
     ReadItemInto(kTvSharpness, sharpness_);
 }
 
-// With a display number the display's unit 1, then the display itself; without one "Display"
-// on the platforms that open it by default, and on the others nothing (status 1).
+// The display's unit 1, then the display itself.
 void CTvOutDevice::DetectDevice() {
-    CDetectionNames names(hasDisplayNumber_ != 0, displayNumber_, kTvUnitName,
-                          IsDefaultDisplayPlatform(platformClass_));
-    OpenWithFallback(names.Name(), names.Fallback());
+    DetectOnUnit(kTvUnitName);
 }
 
 HRESULT CTvOutDevice::GetMaxResolution(LONG* width, LONG* height) {
-    return Gated(kCapabilityWord, kCapOnOff, [&] {
-        DWORD w = 0, h = 0;
-        if (width == nullptr || height == nullptr ||
-            !DeviceChannel().ProbeBestMode(&w, &h, kUnitTv)) {
-            return E_UNEXPECTED;
-        }
-        *width = static_cast<LONG>(w);
-        *height = static_cast<LONG>(h);
-        return S_OK;
-    });
+    return MaxResolutionOnUnit(width, height, kUnitTv);
 }
 
 HRESULT CTvOutDevice::GetPicture(const Picture& picture, LONG* value) const {
@@ -281,7 +259,7 @@ HRESULT CTvOutDevice::GetFlickerFilterRange(LONG* value, DWORD* index) {
 }
 
 HRESULT CTvOutDevice::GetGamma(LONG* value) {
-    return Gated(kCapabilityWord, kCapGamma, [&] {
+    return Gated(kCapabilityWord, DLCAPS_GAMMA, [&] {
         if (value == nullptr) {
             return E_UNEXPECTED;
         }
@@ -295,15 +273,6 @@ HRESULT CTvOutDevice::GetGamma(LONG* value) {
 HRESULT CTvOutDevice::SetGamma(LONG value, BOOL apply) {
     return SetValue(gamma_, value, apply, SetOrder::SendThenStore,
                     [&](LONG sent) { return DeviceChannel().SetGamma(sent, true); });
-}
-
-HRESULT CTvOutDevice::GetGammaRange(LONG* value, DWORD* index) {
-    return Gated(kCapabilityWord, kCapGamma, [&] {
-        return QueryRange(value, index, RangeMisuse::ResetIndex, [&](RangePart part, LONG* out) {
-            DeviceChannel().GetGammaRangeValue(static_cast<int>(part), out);
-            return true;
-        });
-    });
 }
 
 HRESULT CTvOutDevice::GetSignal(DWORD* code) {
@@ -348,9 +317,7 @@ HRESULT CTvOutDevice::SetSystem(DWORD code, BOOL apply) {
                         if (!DeviceChannel().WriteSystem(static_cast<DWORD>(sent))) {
                             return false;
                         }
-                        CapabilityBlock caps;
-                        DeviceChannel().GetCapabilities(&caps);
-                        TakeCapabilities(caps);
+                        TakeChannelCapabilities();
                         return true;
                     });
 }
@@ -380,24 +347,18 @@ HRESULT CTvOutDevice::EnumScanMode(DWORD* code, DWORD* count) {
     return g_scanModeCursor.Next(kScanModeBits, CapabilityWordAt(kSystemWord), code, count);
 }
 
-HRESULT CTvOutDevice::Move(LONG dx, LONG dy, bool gated) {
-    return Gated(!gated || (CapabilityWordAt(kCapabilityWord) & kCapPosition) != 0, [&] {
-        return DeviceChannel().MovePosition(dx, dy, false) == 0 ? S_OK : E_UNEXPECTED;
-    });
-}
-
 HRESULT CTvOutDevice::MoveUp(BOOL fine) {
-    return Move(0, fine ? -1 : -5, true);
+    return NeedsPosition([&] { return Move(0, -VerticalStep(fine)); });
 }
 // The one move without the position gate.
 HRESULT CTvOutDevice::MoveDown(BOOL fine) {
-    return Move(0, fine ? 1 : 5, false);
+    return Move(0, VerticalStep(fine));
 }
 HRESULT CTvOutDevice::MoveLeft(BOOL fine) {
-    return Move(fine ? -1 : -7, 0, true);
+    return NeedsPosition([&] { return Move(-HorizontalStep(fine), 0); });
 }
 HRESULT CTvOutDevice::MoveRight(BOOL fine) {
-    return Move(fine ? 1 : 7, 0, true);
+    return NeedsPosition([&] { return Move(HorizontalStep(fine), 0); });
 }
 
 // The stored position and picture items are sent with commit; failures are not reported.
@@ -427,39 +388,24 @@ HRESULT CTvOutDevice::ReadAdjustments() {
     return S_OK;
 }
 
-// The driver's answer to the command is not reported.
 HRESULT CTvOutDevice::SendPositionCommand(BOOL second) {
-    return Gated(kCapabilityWord, kCapPosition, [&] {
-        DeviceChannel().PositionCommand(second != 0);
-        return S_OK;
-    });
+    return SendPosition(second);
 }
 
 HRESULT CTvOutDevice::IsPositionSupported() {
-    return Gated(kCapabilityWord, kCapPosition, [] { return S_OK; });
+    return PositionSupported();
 }
 
 HRESULT CTvOutDevice::Reserved1(DWORD, DWORD) {
-    return Gated(kCapabilityWord, kCapPosition, [] { return E_NOTIMPL; });
+    return NeedsPosition([] { return E_NOTIMPL; });
 }
 
 HRESULT CTvOutDevice::Reserved2(DWORD, DWORD, DWORD) {
-    return Gated(kCapabilityWord, kCapPosition, [] { return E_NOTIMPL; });
+    return NeedsPosition([] { return E_NOTIMPL; });
 }
 
-// Checks its arguments only: indexes 0 to 2 answer S_OK without values.
 HRESULT CTvOutDevice::GetPositionRange(LONG* first, LONG* second, DWORD* index) {
-    return Gated(kCapabilityWord, kCapPosition, [&] {
-        if (index == nullptr) {
-            return E_UNEXPECTED;
-        }
-        if ((first == nullptr && second == nullptr) ||
-            *index > static_cast<DWORD>(RangePart::Step)) {
-            *index = 0;
-            return E_UNEXPECTED;
-        }
-        return S_OK;
-    });
+    return CheckPositionRange(first, second, index);
 }
 
 HRESULT CTvOutDevice::Reserved3(DWORD) {
@@ -471,26 +417,15 @@ HRESULT CTvOutDevice::Reserved4(DWORD) {
 }
 
 HRESULT CTvOutDevice::GetOutputMode(DWORD* code) {
-    return Gated(kCapabilityWord, kCapOnOff, [&] {
-        return code != nullptr && OutputModeOfState(outputState_, code) ? S_OK : E_UNEXPECTED;
-    });
+    return GetTwoBitOutputMode(code);
 }
 
-// The state changes by the code (a refused code changes nothing); with apply the whole word is
-// written and committed.
 HRESULT CTvOutDevice::SetOutputMode(DWORD code, BOOL apply) {
-    return Gated(kCapabilityWord, kCapOnOff, [&] {
-        DWORD state = outputState_;
-        if (!ChangeOutputState(code, &state)) {
-            return E_UNEXPECTED;
-        }
-        return SetValue(outputState_, state, apply, SetOrder::StoreThenSend,
-                        [&](DWORD sent) { return DeviceChannel().SetOutputStateCommitted(sent); });
-    });
+    return SetTwoBitOutputMode(code, apply);
 }
 
 HRESULT CTvOutDevice::EnumOutputMode(DWORD* code, DWORD* index) {
-    return Gated(kCapabilityWord, kCapOnOff, [&] { return EnumTwoBitOutputModes(code, index); });
+    return EnumTwoBitOutputMode(code, index);
 }
 
 HRESULT CTvOutDevice::Reserved5(DWORD) {
@@ -524,7 +459,7 @@ HRESULT CTvOutDevice::Reserved13(DWORD, DWORD, DWORD, DWORD) {
 // Command 3 answers two values (both -1 unless the driver performed it); a null output is
 // skipped rather than written.
 HRESULT CTvOutDevice::SendTvCommand(DWORD command, LONG* first, LONG* second) {
-    return Gated(kCapabilityWord, kCapOnOff, [&] {
+    return NeedsOnOff([&] {
         DWORD a = first != nullptr ? static_cast<DWORD>(*first) : 0;
         DWORD b = second != nullptr ? static_cast<DWORD>(*second) : 0;
         const bool done = DeviceChannel().TvCommand(command, &a, &b);

@@ -5,12 +5,12 @@
 
 #include <span>
 
+#include "display/adjustable_device.h"
 #include "include/zvinterfaces.h"
-#include "objects/device_base.h"
 #include "tvvideo/tv_channel.h"
 
 class CTvOutDevice final
-    : public CDeviceBase<CTvOutDevice, IDisplayDevice, ITvOutDevice, CTvChannel> {
+    : public CAdjustableDevice<CTvOutDevice, IDisplayDevice, ITvOutDevice, CTvChannel> {
 public:
     CTvOutDevice();
     explicit CTvOutDevice(WORD displayNumber);
@@ -19,7 +19,6 @@ public:
     static const char* Description() { return "TV Out"; }
     static std::span<const StoredValue<CTvOutDevice>> StoredValues();
     static std::span<const StatusAnswer> StatusAnswers();
-    WORD OpenChannel(const char* name) { return DeviceChannel().Open(name); }
     void CloneInto(CTvOutDevice& copy) const;
 
     // IDisplayPersist
@@ -43,7 +42,6 @@ public:
     HRESULT STDMETHODCALLTYPE GetHueRange(LONG* value, DWORD* index) override;
     HRESULT STDMETHODCALLTYPE GetGamma(LONG* value) override;
     HRESULT STDMETHODCALLTYPE SetGamma(LONG value, BOOL apply) override;
-    HRESULT STDMETHODCALLTYPE GetGammaRange(LONG* value, DWORD* index) override;
     HRESULT STDMETHODCALLTYPE GetSharpness(LONG* value) override;
     HRESULT STDMETHODCALLTYPE SetSharpness(LONG value, BOOL apply) override;
     HRESULT STDMETHODCALLTYPE GetSharpnessRange(LONG* value, DWORD* index) override;
@@ -98,11 +96,8 @@ private:
     HRESULT GetPicture(const Picture& picture, LONG* value) const;
     HRESULT SetPicture(const Picture& picture, LONG value, BOOL apply);
     HRESULT GetPictureRange(const Picture& picture, LONG* value, DWORD* index);
-    HRESULT Move(LONG dx, LONG dy, bool gated);
 
-    // Whether the detection left a channel that ReadHardware may read (open, or open with the
-    // output inactive); Usable: that, on a known platform class, as Apply needs.
-    bool Detected() const;
+    // A detection that left a channel to read, on a known platform class, as Apply needs.
     bool Usable() const;
     // An item read into the field; a failed read leaves the field and sets the read-failure
     // marker.
@@ -127,5 +122,4 @@ private:
     LONG system_ = 0;
     DWORD scanMode_ = 0;
     LONG flickerFilter_ = 0;
-    DWORD outputState_ = 0;
 };

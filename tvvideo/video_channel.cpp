@@ -85,7 +85,8 @@ WORD CVideoChannel::CaptureOpen(LPCSTR displayName, WORD platformClass) {
     if (ScanCategory(CLSID_ActiveMovieCategories, 0) != 0) {
         return kCaptureInconsistent;
     }
-    if (crossbarFlag_ != procAmpFlag_ || procAmpFlag_ != propertySetFlag_) {
+    // The card's filter gives the crossbar, the proc-amp and the property set together or none.
+    if (!crossbar_ != !procAmp_ || !procAmp_ != !propertySet_) {
         return kCaptureInconsistent;
     }
     for (const ProbedSetting& setting : kProbedSettings) {
@@ -117,7 +118,7 @@ int CVideoChannel::ScanCategory(REFCLSID category, int pass) {
         }
         ExamineMoniker(moniker.Get(), pass);
     }
-    return procAmpFlag_ != 0 ? 0 : -1;
+    return procAmp_ ? 0 : -1;
 }
 
 void CVideoChannel::ExamineMoniker(IMoniker* moniker, int pass) {
@@ -166,7 +167,6 @@ void CVideoChannel::ExamineCaptureFilter(IBaseFilter* filter, CComPtr<IKsPropert
     CComPtr<IAMCrossbar> crossbar;
     if (SUCCEEDED(filter->QueryInterface(IID_IAMCrossbar, crossbar.ReceiveVoid())) && crossbar) {
         crossbar_ = std::move(crossbar);
-        crossbarFlag_ = 1;
     }
     if (!propertySet) {
         return;
@@ -179,7 +179,6 @@ void CVideoChannel::ExamineCaptureFilter(IBaseFilter* filter, CComPtr<IKsPropert
         return;
     }
     propertySet_ = std::move(propertySet);
-    propertySetFlag_ = 1;
     CComPtr<IAMVideoProcAmp> procAmp;
     if (FAILED(filter->QueryInterface(IID_IAMVideoProcAmp, procAmp.ReceiveVoid())) || !procAmp) {
         return;
@@ -187,7 +186,6 @@ void CVideoChannel::ExamineCaptureFilter(IBaseFilter* filter, CComPtr<IKsPropert
     procAmp_ = std::move(procAmp);
     // The decoder that goes with this proc-amp, or none.
     decoder_ = procAmp_.Query<IAMAnalogVideoDecoder>(IID_IAMAnalogVideoDecoder);
-    procAmpFlag_ = 1;
 }
 
 // The driver translates the answer for the display's video unit; a translation it refuses
@@ -202,41 +200,41 @@ bool CVideoChannel::BelongsToDisplay(DWORD answer) {
 
 bool CVideoChannel::ProcAmpGet(LONG property, LONG* value) {
     LONG flags = 0;
-    return procAmpFlag_ != 0 && SUCCEEDED(procAmp_->Get(property, value, &flags));
+    return procAmp_ && SUCCEEDED(procAmp_->Get(property, value, &flags));
 }
 
 bool CVideoChannel::ProcAmpSet(LONG property, LONG value) {
-    return procAmpFlag_ != 0 && SUCCEEDED(procAmp_->Set(property, value, 0));
+    return procAmp_ && SUCCEEDED(procAmp_->Set(property, value, 0));
 }
 
 bool CVideoChannel::ProcAmpRange(LONG property, LONG range[3]) {
     LONG defaultValue = 0, capsFlags = 0;
-    return procAmpFlag_ != 0 && SUCCEEDED(procAmp_->GetRange(property, &range[0], &range[1],
-                                                             &range[2], &defaultValue, &capsFlags));
+    return procAmp_ && SUCCEEDED(procAmp_->GetRange(property, &range[0], &range[1], &range[2],
+                                                    &defaultValue, &capsFlags));
 }
 
 bool CVideoChannel::RoutedInput(LONG* input) {
-    return crossbarFlag_ != 0 && SUCCEEDED(crossbar_->get_IsRoutedTo(kOutputPin, input));
+    return crossbar_ && SUCCEEDED(crossbar_->get_IsRoutedTo(kOutputPin, input));
 }
 
 bool CVideoChannel::RouteInput(LONG input) {
-    return crossbarFlag_ != 0 && SUCCEEDED(crossbar_->Route(kOutputPin, input));
+    return crossbar_ && SUCCEEDED(crossbar_->Route(kOutputPin, input));
 }
 
 bool CVideoChannel::AvailableStandards(LONG* standards) {
-    return crossbarFlag_ != 0 && decoder_ && SUCCEEDED(decoder_->get_AvailableTVFormats(standards));
+    return crossbar_ && decoder_ && SUCCEEDED(decoder_->get_AvailableTVFormats(standards));
 }
 
 bool CVideoChannel::GetStandard(LONG* standard) {
-    return crossbarFlag_ != 0 && decoder_ && SUCCEEDED(decoder_->get_TVFormat(standard));
+    return crossbar_ && decoder_ && SUCCEEDED(decoder_->get_TVFormat(standard));
 }
 
 bool CVideoChannel::PutStandard(LONG standard) {
-    return crossbarFlag_ != 0 && decoder_ && SUCCEEDED(decoder_->put_TVFormat(standard));
+    return crossbar_ && decoder_ && SUCCEEDED(decoder_->put_TVFormat(standard));
 }
 
 bool CVideoChannel::WriteSettingsDone() {
     DWORD zero = 0;
-    return propertySetFlag_ != 0 && propertySet_->Set(kCapturePropertySet, kPropertySettingsDone,
-                                                      nullptr, 0, &zero, sizeof zero) == S_OK;
+    return propertySet_ && propertySet_->Set(kCapturePropertySet, kPropertySettingsDone, nullptr, 0,
+                                             &zero, sizeof zero) == S_OK;
 }

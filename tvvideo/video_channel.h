@@ -51,7 +51,4 @@ private:
     CComPtr<IAMVideoProcAmp> procAmp_;
     CComPtr<IAMAnalogVideoDecoder> decoder_;
     CComPtr<IKsPropertySet> propertySet_;
-    WORD crossbarFlag_ = 0;
-    WORD procAmpFlag_ = 0;
-    WORD propertySetFlag_ = 0;
 };

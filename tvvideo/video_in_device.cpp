@@ -107,9 +107,7 @@ HRESULT CVideoInDevice::ReadHardware(DWORD) {
     };
     read(channel.RoutedInput(&signal_));
     read(channel.GetStandard(&system_));
-    CapabilityBlock caps;
-    channel.GetCapabilities(&caps);
-    TakeCapabilities(caps);
+    TakeChannelCapabilities();
     read(channel.ProcAmpGet(VideoProcAmp_Saturation, &saturation_));
     read(channel.ProcAmpGet(VideoProcAmp_Hue, &hue_));
     read(channel.ProcAmpGet(VideoProcAmp_Contrast, &contrast_));

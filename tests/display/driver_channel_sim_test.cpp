@@ -5,9 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "display/driver_key_path.h"
 #include "display/escape_routines.h"
 #include "display/flat_panel_channel.h"
 #include "display/monitor_channel.h"
+#include "foundation/platform_probes.h"
 #include "sim/display_driver.h"
 #include "sim/display_set.h"
 #include "sim/machine.h"
@@ -124,9 +126,10 @@ TEST_F(DriverChannelSimTest, OpenReadsTheDriversRecords) {
     EXPECT_EQ(gamma, 100);
 
     char key[MAX_PATH];
-    ASSERT_TRUE(channel.GetDriverKeyPath(key, sizeof key));
+    ASSERT_TRUE(CopyDriverKeyPath(channel.GetIdentity(), key, sizeof key, GetOsClass()));
     EXPECT_EQ(std::string(key), Driver().DriverKey());
-    EXPECT_FALSE(channel.GetDriverKeyPath(key, static_cast<DWORD>(std::strlen(key))));
+    EXPECT_FALSE(CopyDriverKeyPath(channel.GetIdentity(), key, static_cast<DWORD>(std::strlen(key)),
+                                   GetOsClass()));
 }
 
 TEST_F(DriverChannelSimTest, SecondOpenAnswersOneAndKeepsTheRecords) {

@@ -47,6 +47,8 @@ struct CProbeChannel {
     bool rangeReadable = true;
     LONG range[3] = {-10, 40, 5}; // minimum, maximum, step
     Block block = {};
+
+    void GetCapabilities(Block* caps) const { *caps = block; }
 };
 
 class CProbeDevice final
@@ -173,7 +175,7 @@ public:
         });
     }
     HRESULT STDMETHODCALLTYPE ReadCapabilities() override {
-        TakeCapabilities(Channel().block);
+        TakeChannelCapabilities();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetStored(LONG* level, DWORD* mode, BYTE* flags,
