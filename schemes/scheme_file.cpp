@@ -101,11 +101,9 @@ HRESULT WINAPI ZVApplyZvsFile(LPCSTR fileName) {
     if (file.ReadString("LOCATION", "KEY", keyPath, sizeof keyPath, "") > kMaxStoredPath) {
         return E_UNEXPECTED;
     }
-    IDisplayPersist* object = nullptr;
-    if (FAILED(ZVGeneratePersistObjectFromPath(keyPath, &object, nullptr))) {
+    CComPtr<IDisplayPersist> object;
+    if (FAILED(ZVGeneratePersistObjectFromPath(keyPath, object.Receive(), nullptr))) {
         return E_UNEXPECTED;
     }
-    HRESULT result = object->Apply(0);
-    object->Release();
-    return result;
+    return object->Apply(0);
 }
