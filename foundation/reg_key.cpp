@@ -54,6 +54,11 @@ void CRegKey::Close() {
     }
 }
 
+void CRegKey::Attach(HKEY key) {
+    Close();
+    key_ = key;
+}
+
 int CRegKey::ReadString(LPCSTR name, LPSTR buffer, DWORD size, LPCSTR defaultText) {
     if (size == 0) {
         return 0;
