@@ -15,8 +15,7 @@ constexpr DWORD kConfigRecordSize = 216;
 } // namespace
 
 WORD WINAPI ZVGetCMConfigInfo(DWORD value, LPVOID config) {
-    WORD osClass = GetOsClass();
-    if (osClass == kOsNt4 || osClass == kOsNtNumbered) {
+    if (IsNt4OrNt5(GetOsClass())) {
         return ZV_CM_NOT_AVAILABLE;
     }
     char systemDirectory[MAX_PATH];

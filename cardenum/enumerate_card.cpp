@@ -34,10 +34,6 @@ CRecordArray AllocateRecords(int count) {
         ::operator new(static_cast<size_t>(count) * sizeof(CardRecord), std::nothrow)));
 }
 
-bool IsPciLine(WORD osClass) {
-    return osClass == kOsNt4 || osClass == kOsNtNumbered;
-}
-
 // Whether a present PCI device carries the card's ids; the helper writes its digits in lower
 // case, the card list need not.
 bool IsPresent(const CardRecord& card, const CardRecord* present, int count) {
@@ -87,7 +83,7 @@ WORD WINAPI ZVEnumerateCard(void) {
         return ZV_ENUM_NO_CARD_LIST;
     }
     CCardEnumerator enumerator(enumerationKey);
-    const bool pciLine = IsPciLine(GetOsClass());
+    const bool pciLine = IsNt4OrNt5(GetOsClass());
     {
         CKeyHandle key;
         if (RegOpenKeyA(HKEY_LOCAL_MACHINE, enumerationKey, key.Receive()) == ERROR_SUCCESS) {

@@ -66,9 +66,12 @@ bool HasNumberedDisplays(WORD osClass) {
     return osClass == kOs9xNumbered || osClass == kOsNtNumbered;
 }
 
+bool IsNt4OrNt5(WORD osClass) {
+    return osClass == kOsNt4 || osClass == kOsNtNumbered;
+}
+
 int IsConfigManagerMissing() {
-    WORD osClass = GetOsClass();
-    if (osClass == kOsNt4 || osClass == kOsNtNumbered) {
+    if (IsNt4OrNt5(GetOsClass())) {
         return 0;
     }
     CKeyHandle key;
