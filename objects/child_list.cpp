@@ -64,6 +64,26 @@ void CChildList::ReleaseAll() {
     }
 }
 
+IUnknown* CChildList::Step(DWORD* started) {
+    ListNode* node = nullptr;
+    if (*started == 0) {
+        node = list_.First();
+        *started = 1;
+    } else {
+        node = list_.Next(nullptr);
+    }
+    return node != nullptr ? AsChild(list_.GetData(node)) : nullptr;
+}
+
+void CChildList::CloneInto(CChildList& into, const ChildCloner& clone) {
+    for (ListNode* node = list_.First(); node != nullptr; node = list_.Next(nullptr)) {
+        if (IUnknown* copy = clone(AsChild(list_.GetData(node)))) {
+            into.Add(copy);
+            copy->Release(); // the list holds the copy's one reference
+        }
+    }
+}
+
 void CChildList::Load(LPCSTR path, HKEY root, const ChildCreator& create) {
     ReleaseAll();
     if (root == nullptr) {
