@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/config_manager_paths.h"
 #include "foundation/reg_key.h"
 #include "foundation/scoped_handle.h"
 
@@ -13,14 +14,6 @@ namespace {
 constexpr DWORD kNameSize = 256;
 constexpr DWORD kMfgSize = 64;
 constexpr DWORD kDescriptionSize = 128;
-
-// "Enum\<hardware key>", the device's key in the device tree below HKEY_LOCAL_MACHINE.
-struct DeviceTreePath {
-    char text[sizeof "Enum\\" + CCardEnumerator::kHardwareKeySize];
-    explicit DeviceTreePath(LPCSTR hardwareKey) {
-        std::snprintf(text, sizeof text, "Enum\\%s", hardwareKey);
-    }
-};
 
 } // namespace
 
@@ -80,7 +73,7 @@ int CCardEnumerator::StartPresentScan() {
 
 int CCardEnumerator::NextPresentCard() {
     CKeyHandle devices;
-    if (RegOpenKeyExA(HKEY_DYN_DATA, "Config Manager\\Enum", 0,
+    if (RegOpenKeyExA(HKEY_DYN_DATA, kConfigManagerDevices, 0,
                       KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE,
                       devices.Receive()) != ERROR_SUCCESS) {
         return -1;
@@ -128,7 +121,8 @@ bool CCardEnumerator::MatchesEntry(CRegKey& entry, int* index) {
 
 bool CCardEnumerator::MatchesDeviceTree(const CardRecord& record) const {
     CRegKey device;
-    if (!device.Open(DeviceTreePath(hardwareKey_).text, KEY_QUERY_VALUE, HKEY_LOCAL_MACHINE, 0)) {
+    if (!device.Open(DeviceTreePath(hardwareKey_).c_str(), KEY_QUERY_VALUE, HKEY_LOCAL_MACHINE,
+                     0)) {
         return false;
     }
     char text[kDescriptionSize];
@@ -145,7 +139,8 @@ bool CCardEnumerator::MatchesDeviceTree(const CardRecord& record) const {
 
 bool CCardEnumerator::ReadDevnodeDriver(LPSTR buffer, DWORD size) const {
     CRegKey device;
-    return device.Open(DeviceTreePath(hardwareKey_).text, KEY_QUERY_VALUE, HKEY_LOCAL_MACHINE, 0) &&
+    return device.Open(DeviceTreePath(hardwareKey_).c_str(), KEY_QUERY_VALUE, HKEY_LOCAL_MACHINE,
+                       0) &&
            device.ReadString("Driver", buffer, size, "");
 }
 

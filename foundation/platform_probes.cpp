@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/config_manager_paths.h"
 #include "foundation/scoped_handle.h"
 
 namespace {
@@ -75,7 +76,7 @@ int IsConfigManagerMissing() {
         return 0;
     }
     CKeyHandle key;
-    if (RegOpenKeyExA(HKEY_DYN_DATA, "Config Manager\\Enum", 0, KEY_READ, key.Receive()) !=
+    if (RegOpenKeyExA(HKEY_DYN_DATA, kConfigManagerDevices, 0, KEY_READ, key.Receive()) !=
         ERROR_SUCCESS) {
         return 1;
     }
