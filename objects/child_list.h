@@ -4,9 +4,17 @@
 #pragma once
 
 #include <functional>
+#include <new>
 
 #include "foundation/locked_list.h"
 #include "platform/win32.h"
+
+// A new object of class T (count 0), made by its default constructor, as its primary interface;
+// null when none could be made.
+template <class T> IUnknown* NewObject() {
+    T* object = new (std::nothrow) T();
+    return object != nullptr ? object->Unknown() : nullptr;
+}
 
 // Makes a new object (count 0) of a class the container holds, as its primary interface; null
 // for a class it does not hold.
