@@ -54,6 +54,11 @@ void CRegKey::Close() {
     }
 }
 
+bool CRegKey::Exists(LPCSTR path, HKEY root) {
+    CRegKey key;
+    return key.Open(path, KEY_READ, root, 0) != 0;
+}
+
 void CRegKey::Attach(HKEY key) {
     Close();
     key_ = key;

@@ -33,11 +33,6 @@ std::string ChildPath(LPCSTR format, LPCSTR path, int number) {
     return childPath;
 }
 
-bool KeyExists(HKEY root, const std::string& path) {
-    CRegKey key;
-    return key.Open(path.c_str(), KEY_READ, root, 0) != 0;
-}
-
 } // namespace
 
 CChildList::~CChildList() {
@@ -126,11 +121,11 @@ void CChildList::Save(LPCSTR path, HKEY root, LPCSTR format) {
     // it would come back as a child at the next Load, so it goes.
     for (; root != nullptr; ++number) {
         std::string stale = ChildPath(format, path, number);
-        if (!KeyExists(root, stale)) {
+        if (!CRegKey::Exists(stale.c_str(), root)) {
             break;
         }
         DeleteKeyTree(root, stale.c_str());
-        if (KeyExists(root, stale)) {
+        if (CRegKey::Exists(stale.c_str(), root)) {
             break; // refused: leave the rest alone too
         }
     }

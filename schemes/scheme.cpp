@@ -54,11 +54,6 @@ CComPtr<IDisplayPersist> MakeCard(WORD displayNumber, CComPtr<IDisplayNode>& car
     return persist;
 }
 
-bool KeyOpens(LPCSTR path, HKEY root) {
-    CRegKey key;
-    return key.Open(path, KEY_READ, root, 0) != 0;
-}
-
 } // namespace
 
 HRESULT CScheme::GetName(LPSTR name, DWORD) {
@@ -215,7 +210,7 @@ HRESULT CScheme::Load(LPCSTR path, HKEY root) {
         root = HKEY_CURRENT_USER;
     }
     SetStoredPath(keyPath);
-    if (!KeyOpens(keyPath, root)) {
+    if (!CRegKey::Exists(keyPath, root)) {
         children_.ReleaseAll();
         return E_UNEXPECTED;
     }
