@@ -37,8 +37,6 @@ public:
     // present scan built; false, with the name unchanged, when there is none.
     bool FindDisplay(LPCSTR driver, LPSTR name) const;
 
-    LPCSTR GetHardwareKey() const { return hardwareKey_; }
-
 private:
     // Whether the configuration-manager entry, opened as key, is present card i's device.
     bool MatchesEntry(CRegKey& entry, int* index);
