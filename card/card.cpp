@@ -63,19 +63,11 @@ HRESULT CCard::EnumChildren(IDisplayDevice** child, DWORD* started) {
         *started = 0;
         return S_OK;
     }
-    CLockedList& list = children_.List();
-    ListNode* node = nullptr;
-    if (*started == 0) {
-        node = list.First();
-        *started = 1;
-    } else {
-        node = list.Next(nullptr);
-    }
-    if (node == nullptr) {
+    IUnknown* device = children_.Step(started);
+    if (device == nullptr) {
         return E_UNEXPECTED;
     }
     // A device's primary interface is its IDisplayDevice; asking for it adds the reference.
-    IUnknown* device = reinterpret_cast<IUnknown*>(list.GetData(node));
     return SUCCEEDED(device->QueryInterface(IID_IDisplayDevice, reinterpret_cast<void**>(child)))
                ? S_OK
                : E_UNEXPECTED;
@@ -92,16 +84,15 @@ HRESULT CCard::Clone(IDisplayNode** card) {
     }
     copy->AddRef();
     copy->displayNumber_ = displayNumber_;
-    CLockedList& list = children_.List();
-    for (ListNode* node = list.First(); node != nullptr; node = list.Next(nullptr)) {
-        IUnknown* child = reinterpret_cast<IUnknown*>(list.GetData(node));
+    children_.CloneInto(copy->children_, [](IUnknown* child) -> IUnknown* {
         CComPtr<IDisplayDevice> device;
         CComPtr<IDisplayDevice> childCopy;
-        if (SUCCEEDED(child->QueryInterface(IID_IDisplayDevice, device.ReceiveVoid())) &&
-            SUCCEEDED(device->Clone(childCopy.Receive())) && childCopy) {
-            copy->children_.Add(childCopy.Get());
+        if (FAILED(child->QueryInterface(IID_IDisplayDevice, device.ReceiveVoid())) ||
+            FAILED(device->Clone(childCopy.Receive()))) {
+            return nullptr;
         }
-    }
+        return childCopy.Detach();
+    });
     *card = copy;
     return S_OK;
 }

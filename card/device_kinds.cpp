@@ -5,15 +5,11 @@
 #include "display/flat_panel_device.h"
 #include "display/monitor_device.h"
 #include "include/zvids.h"
+#include "objects/child_list.h"
 #include "tvvideo/tv_out_device.h"
 #include "tvvideo/video_in_device.h"
 
 namespace {
-
-template <class Device> IUnknown* Make() {
-    Device* device = new (std::nothrow) Device;
-    return device != nullptr ? device->Unknown() : nullptr;
-}
 
 template <class Device> IUnknown* MakeFor(WORD displayNumber) {
     Device* device = new (std::nothrow) Device(displayNumber);
@@ -21,7 +17,7 @@ template <class Device> IUnknown* MakeFor(WORD displayNumber) {
 }
 
 template <class Device> constexpr DeviceKind Kind(const CLSID& classId, DWORD selectFlags) {
-    return {&classId, selectFlags, &Make<Device>, &MakeFor<Device>};
+    return {&classId, selectFlags, &NewObject<Device>, &MakeFor<Device>};
 }
 
 const DeviceKind kDeviceKinds[] = {

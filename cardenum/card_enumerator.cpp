@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/config_manager_paths.h"
 #include "foundation/reg_key.h"
 #include "foundation/scoped_handle.h"
 
@@ -13,34 +14,6 @@ namespace {
 constexpr DWORD kNameSize = 256;
 constexpr DWORD kMfgSize = 64;
 constexpr DWORD kDescriptionSize = 128;
-
-// "Enum\<hardware key>", the device's key in the device tree below HKEY_LOCAL_MACHINE.
-struct DeviceTreePath {
-    char text[sizeof "Enum\\" + CCardEnumerator::kHardwareKeySize];
-    explicit DeviceTreePath(LPCSTR hardwareKey) {
-        std::snprintf(text, sizeof text, "Enum\\%s", hardwareKey);
-    }
-};
-
-// Reads a text value into a buffer of *size bytes and answers the registry's result. Text
-// stored without its terminator gets one where it fits; text that does not fit with it answers
-// ERROR_MORE_DATA. On success *size is the bytes read with the terminator.
-LONG QueryText(HKEY key, LPCSTR name, LPSTR buffer, DWORD* size) {
-    DWORD length = *size;
-    LONG status =
-        RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &length);
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
-    if (length == 0 || buffer[length - 1] != '\0') {
-        if (length >= *size) {
-            return ERROR_MORE_DATA;
-        }
-        buffer[length++] = '\0';
-    }
-    *size = length;
-    return ERROR_SUCCESS;
-}
 
 } // namespace
 
@@ -100,7 +73,7 @@ int CCardEnumerator::StartPresentScan() {
 
 int CCardEnumerator::NextPresentCard() {
     CKeyHandle devices;
-    if (RegOpenKeyExA(HKEY_DYN_DATA, "Config Manager\\Enum", 0,
+    if (RegOpenKeyExA(HKEY_DYN_DATA, kConfigManagerDevices, 0,
                       KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE,
                       devices.Receive()) != ERROR_SUCCESS) {
         return -1;
@@ -108,24 +81,21 @@ int CCardEnumerator::NextPresentCard() {
     char name[kNameSize];
     while (RegEnumKeyA(devices.Get(), scanPosition_, name, sizeof name) == ERROR_SUCCESS) {
         ++scanPosition_;
-        CKeyHandle entry;
-        if (RegOpenKeyExA(devices.Get(), name, 0, KEY_QUERY_VALUE, entry.Receive()) !=
-            ERROR_SUCCESS) {
+        CRegKey entry;
+        if (!entry.Open(name, KEY_QUERY_VALUE, devices.Get(), 0)) {
             continue;
         }
         int index = -1;
-        if (MatchesEntry(entry.Get(), &index)) {
+        if (MatchesEntry(entry, &index)) {
             return index;
         }
     }
     return -1;
 }
 
-bool CCardEnumerator::MatchesEntry(HKEY entry, int* index) {
-    DWORD size = sizeof hardwareKey_;
-    if (QueryText(entry, "HardWareKey", hardwareKey_, &size) != ERROR_SUCCESS) {
-        // Without a readable hardware key the entry names no device.
-        hardwareKey_[0] = '\0';
+bool CCardEnumerator::MatchesEntry(CRegKey& entry, int* index) {
+    // Without a readable hardware key the entry names no device; the key is then empty.
+    if (!entry.ReadString("HardWareKey", hardwareKey_, sizeof hardwareKey_, "")) {
         return false;
     }
     // Monitors carry their display adapter's ids in their hardware key.
@@ -151,7 +121,8 @@ bool CCardEnumerator::MatchesEntry(HKEY entry, int* index) {
 
 bool CCardEnumerator::MatchesDeviceTree(const CardRecord& record) const {
     CRegKey device;
-    if (!device.Open(DeviceTreePath(hardwareKey_).text, KEY_QUERY_VALUE, HKEY_LOCAL_MACHINE, 0)) {
+    if (!device.Open(DeviceTreePath(hardwareKey_).c_str(), KEY_QUERY_VALUE, HKEY_LOCAL_MACHINE,
+                     0)) {
         return false;
     }
     char text[kDescriptionSize];
@@ -166,14 +137,11 @@ bool CCardEnumerator::MatchesDeviceTree(const CardRecord& record) const {
     return true;
 }
 
-LONG CCardEnumerator::ReadDevnodeDriver(LPSTR buffer, DWORD* size) const {
-    CKeyHandle device;
-    LONG status =
-        RegOpenKeyA(HKEY_LOCAL_MACHINE, DeviceTreePath(hardwareKey_).text, device.Receive());
-    if (status != ERROR_SUCCESS) {
-        return status;
-    }
-    return QueryText(device.Get(), "Driver", buffer, size);
+bool CCardEnumerator::ReadDevnodeDriver(LPSTR buffer, DWORD size) const {
+    CRegKey device;
+    return device.Open(DeviceTreePath(hardwareKey_).c_str(), KEY_QUERY_VALUE, HKEY_LOCAL_MACHINE,
+                       0) &&
+           device.ReadString("Driver", buffer, size, "");
 }
 
 bool CCardEnumerator::FindDisplay(LPCSTR driver, LPSTR name) const {

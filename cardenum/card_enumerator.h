@@ -5,6 +5,7 @@
 
 #include "cardenum/card_record.h"
 #include "display/adapter_table.h"
+#include "foundation/reg_key.h"
 #include "platform/win32.h"
 
 class CCardEnumerator {
@@ -28,20 +29,17 @@ public:
     // devices ran out. The hardware key is then the matching device's.
     int NextPresentCard();
     // Reads the "Driver" of the device-tree key HKEY_LOCAL_MACHINE\Enum\<hardware key> into
-    // the buffer of *size bytes, always terminated on success; answers the registry's result
-    // (ERROR_MORE_DATA for a text that does not fit with its terminator) and sets *size to the
-    // bytes read with the terminator.
-    LONG ReadDevnodeDriver(LPSTR buffer, DWORD* size) const;
+    // the buffer of size bytes, terminated; false when the key does not open or the text does
+    // not fit with its terminator.
+    bool ReadDevnodeDriver(LPSTR buffer, DWORD size) const;
 
     // The display whose driver key path contains the driver text, from the table that the
     // present scan built; false, with the name unchanged, when there is none.
     bool FindDisplay(LPCSTR driver, LPSTR name) const;
 
-    LPCSTR GetHardwareKey() const { return hardwareKey_; }
-
 private:
     // Whether the configuration-manager entry, opened as key, is present card i's device.
-    bool MatchesEntry(HKEY entry, int* index);
+    bool MatchesEntry(CRegKey& entry, int* index);
     // Whether the device-tree key of the hardware key agrees with the record's texts; false
     // also when the key does not open.
     bool MatchesDeviceTree(const CardRecord& record) const;

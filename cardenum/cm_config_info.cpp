@@ -1,6 +1,5 @@
 // ZVGetCMConfigInfo: the 9x configuration manager's record for a device, through the helper
 // "tzrpnp.vxd", which the platform loads when its device opens and unloads when it closes.
-#include <cstdio>
 #include <cstring>
 
 #include "foundation/platform_probes.h"
@@ -11,12 +10,12 @@ namespace {
 
 constexpr DWORD kConfigRequest = 2;
 constexpr DWORD kConfigRecordSize = 216;
+constexpr char kHelperDevice[] = "\\\\.\\tzrpnp.vxd";
 
 } // namespace
 
 WORD WINAPI ZVGetCMConfigInfo(DWORD value, LPVOID config) {
-    WORD osClass = GetOsClass();
-    if (osClass == kOsNt4 || osClass == kOsNtNumbered) {
+    if (IsNt4OrNt5(GetOsClass())) {
         return ZV_CM_NOT_AVAILABLE;
     }
     char systemDirectory[MAX_PATH];
@@ -24,17 +23,12 @@ WORD WINAPI ZVGetCMConfigInfo(DWORD value, LPVOID config) {
     if (length == 0 || length >= sizeof systemDirectory) {
         return ZV_CM_NO_HELPER;
     }
-    char deviceName[MAX_PATH];
-    int written = std::snprintf(deviceName, sizeof deviceName, "%s%s", "\\\\.\\", "tzrpnp.vxd");
-    if (written <= 0 || static_cast<size_t>(written) >= sizeof deviceName) {
-        return ZV_CM_NO_HELPER;
-    }
     // Without a buffer there is nothing to answer into.
     if (config == nullptr) {
         return ZV_CM_REQUEST_FAILED;
     }
-    CFileHandle helper(
-        CreateFileA(deviceName, 0, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    CFileHandle helper(CreateFileA(kHelperDevice, 0, 0, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     if (!helper.IsValid()) {
         return ZV_CM_NO_HELPER;
     }

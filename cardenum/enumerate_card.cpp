@@ -13,6 +13,7 @@
 #include "cardenum/pci_devices.h"
 #include "foundation/delete_key_tree.h"
 #include "foundation/platform_probes.h"
+#include "foundation/reg_key.h"
 #include "foundation/scoped_handle.h"
 #include "include/tzrapi.h"
 
@@ -33,10 +34,6 @@ CRecordArray AllocateRecords(int count) {
         ::operator new(static_cast<size_t>(count) * sizeof(CardRecord), std::nothrow)));
 }
 
-bool IsPciLine(WORD osClass) {
-    return osClass == kOsNt4 || osClass == kOsNtNumbered;
-}
-
 // Whether a present PCI device carries the card's ids; the helper writes its digits in lower
 // case, the card list need not.
 bool IsPresent(const CardRecord& card, const CardRecord* present, int count) {
@@ -49,24 +46,18 @@ bool IsPresent(const CardRecord& card, const CardRecord* present, int count) {
     return false;
 }
 
-void WriteText(HKEY key, LPCSTR name, LPCSTR text) {
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                   static_cast<DWORD>(std::strlen(text) + 1));
-}
-
 // The card key's "Driver" as the device tree records it and the "Display" whose driver key
 // it names. A device whose "Driver" does not read gets neither: there is nothing to name it.
-void WriteDriverValues(const CCardEnumerator& enumerator, HKEY card) {
+void WriteDriverValues(const CCardEnumerator& enumerator, CRegKey& card) {
     char driver[kDriverSize];
-    DWORD size = sizeof driver;
-    if (enumerator.ReadDevnodeDriver(driver, &size) != ERROR_SUCCESS) {
+    if (!enumerator.ReadDevnodeDriver(driver, sizeof driver)) {
         return;
     }
-    WriteText(card, "Driver", driver);
+    card.WriteString("Driver", driver);
     // An empty driver text is contained in every driver key path.
     char display[CAdapterTable::kTextSize];
     if (driver[0] != '\0' && enumerator.FindDisplay(driver, display)) {
-        WriteText(card, "Display", display);
+        card.WriteString("Display", display);
     }
 }
 
@@ -92,7 +83,7 @@ WORD WINAPI ZVEnumerateCard(void) {
         return ZV_ENUM_NO_CARD_LIST;
     }
     CCardEnumerator enumerator(enumerationKey);
-    const bool pciLine = IsPciLine(GetOsClass());
+    const bool pciLine = IsNt4OrNt5(GetOsClass());
     {
         CKeyHandle key;
         if (RegOpenKeyA(HKEY_LOCAL_MACHINE, enumerationKey, key.Receive()) == ERROR_SUCCESS) {
@@ -150,19 +141,21 @@ WORD WINAPI ZVEnumerateCard(void) {
             continue;
         }
         char cardClass[] = "Card";
-        CKeyHandle cardKey;
+        HKEY created = nullptr;
         LONG status =
             RegCreateKeyExA(dynamicList.Get(), name, 0, cardClass, REG_OPTION_NON_VOLATILE,
-                            KEY_READ | KEY_WRITE, nullptr, cardKey.Receive(), nullptr);
+                            KEY_READ | KEY_WRITE, nullptr, &created, nullptr);
+        CRegKey cardKey;
+        cardKey.Attach(created);
         if (!pciLine) {
             if (status != ERROR_SUCCESS && status != ERROR_INVALID_FUNCTION) {
                 return ZV_ENUM_CREATE_FAILED;
             }
             if (status == ERROR_SUCCESS) {
-                WriteDriverValues(enumerator, cardKey.Get());
+                WriteDriverValues(enumerator, cardKey);
             }
         }
-        cardKey.Reset();
+        cardKey.Close();
         index = pciLine ? index + 1 : enumerator.NextPresentCard();
     }
     return ZV_ENUM_DONE;

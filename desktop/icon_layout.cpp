@@ -1,13 +1,12 @@
 #include "desktop/icon_layout.h"
 
-#include <cstddef>
-
 #include "foundation/delete_key_tree.h"
+#include "foundation/fixed_record.h"
 #include "foundation/reg_key.h"
 
-static_assert(sizeof(StoredIconPosition) == 8);
-static_assert(offsetof(StoredIconPosition, x) == 0);
-static_assert(offsetof(StoredIconPosition, y) == 4);
+TZR_RECORD_SIZE(StoredIconPosition, 8);
+TZR_RECORD_FIELD(StoredIconPosition, x, 0);
+TZR_RECORD_FIELD(StoredIconPosition, y, 4);
 
 HWND FindDesktopListView() {
     HWND progman = FindWindowA("ProgMan", nullptr);

@@ -3,6 +3,7 @@
 #include "desktop/ipc_dialog.h"
 #include "desktop/shell_request.h"
 #include "foundation/module_instance.h"
+#include "foundation/scoped_handle.h"
 
 int SetShellHook(DWORD threadId) {
     if (g_shellHook != nullptr) {
@@ -12,18 +13,15 @@ int SetShellHook(DWORD threadId) {
     if (threadId == 0) {
         return 1;
     }
-    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, kReadyEventName);
-    if (ready != nullptr) {
-        ResetEvent(ready); // one left signalled by an earlier request must not count
+    const CKernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, kReadyEventName));
+    if (ready.IsValid()) {
+        ResetEvent(ready.Get()); // one left signalled by an earlier request must not count
     }
     g_shellHook = SetWindowsHookExA(WH_GETMESSAGE, &ShellHookProc, g_moduleInstance, threadId);
-    if (g_shellHook != nullptr && ready != nullptr) {
+    if (g_shellHook != nullptr && ready.IsValid()) {
         // The thread runs the hook when it retrieves a message.
         PostThreadMessageA(threadId, WM_NULL, 0, 0);
-        WaitForSingleObject(ready, kHookWaitMilliseconds);
-    }
-    if (ready != nullptr) {
-        CloseHandle(ready);
+        WaitForSingleObject(ready.Get(), kHookWaitMilliseconds);
     }
     return 1;
 }
@@ -36,10 +34,9 @@ LRESULT CALLBACK ShellHookProc(int code, WPARAM wParam, LPARAM lParam) {
             g_ipcDialog = CreateDialogParamA(g_moduleInstance, MAKEINTRESOURCEA(kIpcDialogId),
                                              nullptr, &IpcDialogProc, 0);
         }
-        HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, kReadyEventName);
-        if (ready != nullptr) {
-            SetEvent(ready);
-            CloseHandle(ready);
+        const CKernelHandle ready(CreateEventA(nullptr, TRUE, FALSE, kReadyEventName));
+        if (ready.IsValid()) {
+            SetEvent(ready.Get());
         }
     }
     return CallNextHookEx(g_shellHook, code, wParam, lParam);

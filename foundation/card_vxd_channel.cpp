@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/config_manager_paths.h"
 #include "foundation/platform_probes.h"
 #include "foundation/reg_key.h"
 #include "foundation/scoped_handle.h"
@@ -55,7 +56,7 @@ void CCardVxdChannel::CloseDevice() {
 void CCardVxdChannel::FindCardVxd() {
     name_[0] = '\0';
     CRegKey entries;
-    if (!entries.Open("Config Manager\\Enum", KEY_READ, HKEY_DYN_DATA, 0)) {
+    if (!entries.Open(kConfigManagerDevices, KEY_READ, HKEY_DYN_DATA, 0)) {
         return;
     }
     char entry[512];
@@ -70,8 +71,7 @@ void CCardVxdChannel::FindCardVxd() {
         device.ReadString("HardWareKey", hardwareKey, sizeof hardwareKey, "");
 
         CRegKey hardware;
-        if (!hardware.Open((std::string("Enum\\") + hardwareKey).c_str(), KEY_READ,
-                           HKEY_LOCAL_MACHINE, 0)) {
+        if (!hardware.Open(DeviceTreePath(hardwareKey).c_str(), KEY_READ, HKEY_LOCAL_MACHINE, 0)) {
             continue;
         }
         char deviceClass[MAX_PATH];

@@ -87,6 +87,11 @@ int GetBoardFolder(DWORD boardType, LPSTR out) {
     return 1;
 }
 
+void ForgetDriverRoot() {
+    g_rootCache[0] = '\0';
+    g_rootCacheInitialised = 0;
+}
+
 int LookUpDriverRoot(LPSTR out) {
     if (g_rootCacheInitialised == 0) {
         g_rootCache[0] = '\0';

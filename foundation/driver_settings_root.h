@@ -16,3 +16,5 @@ int GetBoardFolder(DWORD boardType, LPSTR out);
 // succeeded; 0 when no card of the looked-up displays finds its marked key, or when the module's
 // own "ZVGetSystemScheme" export cannot be reached.
 int LookUpDriverRoot(LPSTR out);
+// Empties the cache, so that the next look-up asks the cards again.
+void ForgetDriverRoot();

@@ -1,5 +1,7 @@
 #include "foundation/multibyte_text.h"
 
+#include "foundation/scoped_handle.h"
+
 LPCSTR LastBackslash(LPCSTR path) {
     LPCSTR last = nullptr;
     for (const unsigned char* at = reinterpret_cast<const unsigned char*>(path); *at != '\0';
@@ -22,4 +24,12 @@ size_t FittingLength(LPCSTR text, size_t length, size_t size) {
         at = next;
     }
     return static_cast<size_t>(at - start);
+}
+
+bool ClassIdText(REFCLSID classId, LPSTR text, int size) {
+    CTaskMemory<OLECHAR> wide;
+    if (FAILED(StringFromCLSID(classId, wide.Receive())) || !wide.IsValid()) {
+        return false;
+    }
+    return WideCharToMultiByte(CP_ACP, 0, wide.Get(), -1, text, size, nullptr, nullptr) != 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/config_manager_paths.h"
 #include "foundation/scoped_handle.h"
 
 namespace {
@@ -66,13 +67,16 @@ bool HasNumberedDisplays(WORD osClass) {
     return osClass == kOs9xNumbered || osClass == kOsNtNumbered;
 }
 
+bool IsNt4OrNt5(WORD osClass) {
+    return osClass == kOsNt4 || osClass == kOsNtNumbered;
+}
+
 int IsConfigManagerMissing() {
-    WORD osClass = GetOsClass();
-    if (osClass == kOsNt4 || osClass == kOsNtNumbered) {
+    if (IsNt4OrNt5(GetOsClass())) {
         return 0;
     }
     CKeyHandle key;
-    if (RegOpenKeyExA(HKEY_DYN_DATA, "Config Manager\\Enum", 0, KEY_READ, key.Receive()) !=
+    if (RegOpenKeyExA(HKEY_DYN_DATA, kConfigManagerDevices, 0, KEY_READ, key.Receive()) !=
         ERROR_SUCCESS) {
         return 1;
     }

@@ -23,6 +23,9 @@ WORD GetOsClass();
 WORD GetOsClassEx();
 // Whether displays are addressed by number and unit on this platform class.
 bool HasNumberedDisplays(WORD osClass);
+// Whether the platform class is NT 4 or NT 5 (kOsNt4, kOsNtNumbered): the classes that list
+// present cards through the PCI helper driver and have no 9x configuration manager.
+bool IsNt4OrNt5(WORD osClass);
 
 // 1 when the 9x configuration manager cannot be reached, else 0; the NT 4 and NT 5 classes
 // never look and answer 0.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/scoped_handle.h"
+#include "foundation/multibyte_text.h"
 
 namespace {
 
@@ -52,6 +52,16 @@ void CRegKey::Close() {
         RegCloseKey(key_);
         key_ = nullptr;
     }
+}
+
+bool CRegKey::Exists(LPCSTR path, HKEY root) {
+    CRegKey key;
+    return key.Open(path, KEY_READ, root, 0) != 0;
+}
+
+void CRegKey::Attach(HKEY key) {
+    Close();
+    key_ = key;
 }
 
 int CRegKey::ReadString(LPCSTR name, LPSTR buffer, DWORD size, LPCSTR defaultText) {
@@ -122,13 +132,8 @@ int CRegKey::ReadClassId(CLSID* classId) {
 }
 
 int CRegKey::WriteClassId(REFCLSID classId) {
-    CTaskMemory<OLECHAR> wide;
-    if (FAILED(StringFromCLSID(classId, wide.Receive())) || !wide.IsValid()) {
-        return 0;
-    }
     char text[kClassIdTextSize] = {};
-    if (WideCharToMultiByte(CP_ACP, 0, wide.Get(), -1, text, kClassIdTextSize, nullptr, nullptr) ==
-        0) {
+    if (!ClassIdText(classId, text, kClassIdTextSize)) {
         return 0;
     }
     return WriteString("CLSID", text);

@@ -16,6 +16,10 @@ public:
     // Without create the platform's plain open is used, which does not take the access mask.
     int Open(LPCSTR path, DWORD access, HKEY parent, int create);
     void Close();
+    // Whether path opens below root, by the same open as Open without create.
+    static bool Exists(LPCSTR path, HKEY root);
+    // Holds a key opened elsewhere (null holds none), closing the one held now.
+    void Attach(HKEY key);
     HKEY GetHandle() const { return key_; }
 
     // Reads a value's data as text. On any failure, including data that does not fit the buffer

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "foundation/multibyte_text.h"
 #include "foundation/reg_key.h"
-#include "foundation/scoped_handle.h"
 #include "include/tzrapi.h"
 #include "module/class_table.h"
 #include "module/module_state.h"
@@ -19,15 +19,10 @@ constexpr DWORD kFileNameSize = MAX_PATH + 1;
 
 // "CLSID\{class id}" in ANSI; false when the class id has no text form.
 bool ClassKeyPath(REFCLSID classId, char (&path)[kClassKeySize]) {
-    CTaskMemory<OLECHAR> text;
-    if (FAILED(StringFromCLSID(classId, text.Receive())) || !text.IsValid()) {
-        return false;
-    }
     constexpr char kPrefix[] = "CLSID\\";
     constexpr int kPrefixLength = sizeof kPrefix - 1;
     std::memcpy(path, kPrefix, kPrefixLength);
-    return WideCharToMultiByte(CP_ACP, 0, text.Get(), -1, path + kPrefixLength,
-                               kClassKeySize - kPrefixLength, nullptr, nullptr) != 0;
+    return ClassIdText(classId, path + kPrefixLength, kClassKeySize - kPrefixLength);
 }
 
 HRESULT RegisterAll(BOOL registerClass) {

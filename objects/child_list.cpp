@@ -33,11 +33,6 @@ std::string ChildPath(LPCSTR format, LPCSTR path, int number) {
     return childPath;
 }
 
-bool KeyExists(HKEY root, const std::string& path) {
-    CRegKey key;
-    return key.Open(path.c_str(), KEY_READ, root, 0) != 0;
-}
-
 } // namespace
 
 CChildList::~CChildList() {
@@ -61,6 +56,26 @@ void CChildList::ReleaseAll() {
         IUnknown* child = AsChild(list_.GetData(node));
         list_.Remove(node);
         child->Release();
+    }
+}
+
+IUnknown* CChildList::Step(DWORD* started) {
+    ListNode* node = nullptr;
+    if (*started == 0) {
+        node = list_.First();
+        *started = 1;
+    } else {
+        node = list_.Next(nullptr);
+    }
+    return node != nullptr ? AsChild(list_.GetData(node)) : nullptr;
+}
+
+void CChildList::CloneInto(CChildList& into, const ChildCloner& clone) {
+    for (ListNode* node = list_.First(); node != nullptr; node = list_.Next(nullptr)) {
+        if (IUnknown* copy = clone(AsChild(list_.GetData(node)))) {
+            into.Add(copy);
+            copy->Release(); // the list holds the copy's one reference
+        }
     }
 }
 
@@ -106,11 +121,11 @@ void CChildList::Save(LPCSTR path, HKEY root, LPCSTR format) {
     // it would come back as a child at the next Load, so it goes.
     for (; root != nullptr; ++number) {
         std::string stale = ChildPath(format, path, number);
-        if (!KeyExists(root, stale)) {
+        if (!CRegKey::Exists(stale.c_str(), root)) {
             break;
         }
         DeleteKeyTree(root, stale.c_str());
-        if (KeyExists(root, stale)) {
+        if (CRegKey::Exists(stale.c_str(), root)) {
             break; // refused: leave the rest alone too
         }
     }

@@ -4,13 +4,24 @@
 #pragma once
 
 #include <functional>
+#include <new>
 
 #include "foundation/locked_list.h"
 #include "platform/win32.h"
 
+// A new object of class T (count 0), made by its default constructor, as its primary interface;
+// null when none could be made.
+template <class T> IUnknown* NewObject() {
+    T* object = new (std::nothrow) T();
+    return object != nullptr ? object->Unknown() : nullptr;
+}
+
 // Makes a new object (count 0) of a class the container holds, as its primary interface; null
 // for a class it does not hold.
 using ChildCreator = std::function<IUnknown*(REFCLSID classId)>;
+// Makes a copy of a child, as its primary interface with one reference that the caller takes
+// over; null when the child gives none.
+using ChildCloner = std::function<IUnknown*(IUnknown* child)>;
 
 class CChildList {
 public:
@@ -26,6 +37,14 @@ public:
     bool Add(IUnknown* child);
     // Releases every child and empties the list.
     void ReleaseAll();
+
+    // One step of the walk a container's EnumChildren makes: with *started 0 the first child,
+    // and *started becomes 1; after that the child after the one handed out last. Null when
+    // the children ran out. No reference is added.
+    IUnknown* Step(DWORD* started);
+    // Appends to into a copy of each child, in list order, made by clone; a child that gives no
+    // copy is left out.
+    void CloneInto(CChildList& into, const ChildCloner& clone);
 
     // Replaces the children by the objects stored in the subkeys of path below root, each found
     // by its "CLSID" value; subkeys that do not open, carry no class id or name a class that

@@ -28,8 +28,9 @@ IUnknown* NewStoredCard(REFCLSID classId) {
     return IsEqualCLSID(classId, CLSID_Card) ? NewCard(1) : nullptr;
 }
 
-IDisplayNode* CardOf(DWORD_PTR word) {
-    return reinterpret_cast<IDisplayNode*>(word);
+// A scheme's children are cards, held as their primary interface.
+IDisplayNode* CardOf(IUnknown* child) {
+    return static_cast<IDisplayNode*>(child);
 }
 
 // Whether the display of that name gives a device context with the family's driver on it.
@@ -51,11 +52,6 @@ CComPtr<IDisplayPersist> MakeCard(WORD displayNumber, CComPtr<IDisplayNode>& car
         }
     }
     return persist;
-}
-
-bool KeyOpens(LPCSTR path, HKEY root) {
-    CRegKey key;
-    return key.Open(path, KEY_READ, root, 0) != 0;
 }
 
 } // namespace
@@ -102,18 +98,11 @@ HRESULT CScheme::EnumChildren(IDisplayNode** card, DWORD* cursor) {
     if (cursor == nullptr) {
         return E_UNEXPECTED;
     }
-    CLockedList& list = children_.List();
-    ListNode* node = nullptr;
-    if (*cursor != 0) {
-        node = list.Next(nullptr);
-    } else {
-        node = list.First();
-        *cursor = 1;
-    }
-    if (node == nullptr) {
+    IUnknown* child = children_.Step(cursor);
+    if (child == nullptr) {
         return E_UNEXPECTED;
     }
-    IDisplayNode* found = CardOf(list.GetData(node));
+    IDisplayNode* found = CardOf(child);
     found->AddRef();
     *card = found;
     return S_OK;
@@ -132,13 +121,10 @@ HRESULT CScheme::Clone(ISchemeNode** scheme) {
     std::memcpy(copy->name_, name_, sizeof name_);
     std::memcpy(copy->keyName_, keyName_, sizeof keyName_);
     copy->displayNumber_ = displayNumber_;
-    CLockedList& list = children_.List();
-    for (ListNode* node = list.First(); node != nullptr; node = list.Next(nullptr)) {
+    children_.CloneInto(copy->children_, [](IUnknown* child) -> IUnknown* {
         IDisplayNode* cardCopy = nullptr;
-        if (SUCCEEDED(CardOf(list.GetData(node))->Clone(&cardCopy)) && cardCopy != nullptr) {
-            copy->AdoptCard(cardCopy);
-        }
-    }
+        return SUCCEEDED(CardOf(child)->Clone(&cardCopy)) ? cardCopy : nullptr;
+    });
     *scheme = copy;
     return S_OK;
 }
@@ -224,7 +210,7 @@ HRESULT CScheme::Load(LPCSTR path, HKEY root) {
         root = HKEY_CURRENT_USER;
     }
     SetStoredPath(keyPath);
-    if (!KeyOpens(keyPath, root)) {
+    if (!CRegKey::Exists(keyPath, root)) {
         children_.ReleaseAll();
         return E_UNEXPECTED;
     }

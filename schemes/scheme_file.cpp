@@ -4,7 +4,6 @@
 // Any key below HKEY_CURRENT_USER may be named: only a scheme, a card or a device a card holds
 // is made from it (never a flat panel, which only its card makes), and loading and applying
 // only read the key. A device stored in a card's key applies to that card's display.
-#include <new>
 #include <optional>
 #include <string>
 
@@ -15,14 +14,10 @@
 #include "foundation/profile_file.h"
 #include "foundation/reg_key.h"
 #include "include/tzrapi.h"
+#include "objects/child_list.h"
 #include "schemes/scheme.h"
 
 namespace {
-
-template <class T> IUnknown* New() {
-    T* object = new (std::nothrow) T();
-    return object != nullptr ? object->Unknown() : nullptr;
-}
 
 // The display named by the card whose key holds the key at keyPath: a device stored there is
 // made for that display, as the card's own Load makes it, so that applying it alone reaches the
@@ -47,10 +42,10 @@ std::optional<WORD> ParentCardDisplay(LPCSTR keyPath) {
 // Null for any other class, or when none could be made.
 IUnknown* NewStoredObject(REFCLSID classId, LPCSTR keyPath) {
     if (IsEqualCLSID(classId, CLSID_Scheme)) {
-        return New<CScheme>();
+        return NewObject<CScheme>();
     }
     if (IsEqualCLSID(classId, CLSID_Card)) {
-        return New<CCard>();
+        return NewObject<CCard>();
     }
     if (IsEqualCLSID(classId, CLSID_FlatPanelDevice)) {
         return nullptr;
@@ -101,11 +96,9 @@ HRESULT WINAPI ZVApplyZvsFile(LPCSTR fileName) {
     if (file.ReadString("LOCATION", "KEY", keyPath, sizeof keyPath, "") > kMaxStoredPath) {
         return E_UNEXPECTED;
     }
-    IDisplayPersist* object = nullptr;
-    if (FAILED(ZVGeneratePersistObjectFromPath(keyPath, &object, nullptr))) {
+    CComPtr<IDisplayPersist> object;
+    if (FAILED(ZVGeneratePersistObjectFromPath(keyPath, object.Receive(), nullptr))) {
         return E_UNEXPECTED;
     }
-    HRESULT result = object->Apply(0);
-    object->Release();
-    return result;
+    return object->Apply(0);
 }

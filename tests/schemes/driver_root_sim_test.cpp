@@ -1,7 +1,6 @@
 // The driver settings root of extended platform class 2003: the driver's own key, found through
 // the module's "ZVGetSystemScheme" export by a card that has the driver mark it, and then kept
-// for the process. The cache lives as long as the module, so this is the one test of this suite
-// whose machine has a driver root to find: a test before it that found one would fail it.
+// for the process (the fixture empties the cache before each test).
 #include <cstring>
 #include <string>
 
@@ -20,17 +19,16 @@ protected:
     }
     static size_t AllRequests(sim::Machine& machine) {
         size_t count = 0;
-        for (int display = 1; display <= 3; ++display) {
+        for (int display = 1; machine.Displays().Display(display) != nullptr; ++display) {
             count += machine.Displays().Display(display)->Requests().size();
         }
         return count;
     }
 };
 
-TEST_F(DriverRootSimTest, TheDisplaysAreAskedInOrderUntilOneFindsItsMarkThenTheRootIsKept) {
-    // A failed look-up keeps nothing: the next call searches again. "DISPLAY" and
-    // "\\.\DISPLAY1" both reach the first display, so a driver that refuses to mark its key is
-    // asked twice.
+TEST_F(DriverRootSimTest, FailedLookUpKeepsNothingAndTheNextCallSearchesAgain) {
+    // "DISPLAY" and "\\.\DISPLAY1" both reach the first display, so a driver that refuses to
+    // mark its key is asked twice.
     const struct {
         const char* what;
         void (*build)(sim::MachineBuilder&);
@@ -51,8 +49,13 @@ TEST_F(DriverRootSimTest, TheDisplaysAreAskedInOrderUntilOneFindsItsMarkThenTheR
         EXPECT_EQ(GetDriverSettingsRoot(root), 0);
         EXPECT_STREQ(root, "");
         EXPECT_EQ(Requests(machine, 1, sim::kEscRegistryWrite), c.marks);
+        // Searched again, with the same outcome.
+        EXPECT_EQ(GetDriverSettingsRoot(root), 0);
+        EXPECT_EQ(Requests(machine, 1, sim::kEscRegistryWrite), 2 * c.marks);
     }
+}
 
+TEST_F(DriverRootSimTest, TheDisplaysAreAskedInOrderUntilOneFindsItsMark) {
     // The first display's card has board type 0: it is dropped without being asked to mark
     // (its folder would be "UnusedRegistryKey", which it would find). The second display's card
     // finds its mark, and the third is never asked.
@@ -64,23 +67,35 @@ TEST_F(DriverRootSimTest, TheDisplaysAreAskedInOrderUntilOneFindsItsMarkThenTheR
                                 .FamilyDisplay()
                                 .FamilyDisplay()
                                 .Install();
+    char root[kDriverRootSize];
     ASSERT_EQ(GetDriverSettingsRoot(root), 1);
     EXPECT_EQ(root, machine.Displays().Display(2)->DriverKey());
     EXPECT_EQ(Requests(machine, 1, sim::kEscRegistryWrite), 0u);
     EXPECT_EQ(Requests(machine, 2, sim::kEscRegistryWrite), 1u);
     EXPECT_EQ(Requests(machine, 3, sim::kEscRegistryWrite), 0u);
+}
 
-    // Answered from the cache: no scheme is built, so no display hears of it; also on a machine
-    // that would find another root.
+TEST_F(DriverRootSimTest, FoundRootIsKeptEvenOnAMachineThatWouldFindAnother) {
+    sim::Machine& machine = sim::MachineBuilder().PlatformClass(2003).FamilyDisplay().Install();
+    char root[kDriverRootSize];
+    ASSERT_EQ(GetDriverSettingsRoot(root), 1);
+    EXPECT_EQ(root, machine.Displays().Display(1)->DriverKey());
+
+    // Answered from the cache: no scheme is built, so no display hears of it.
     const size_t before = AllRequests(machine);
     char again[kDriverRootSize] = {};
     EXPECT_EQ(GetDriverSettingsRoot(again), 1);
     EXPECT_STREQ(again, root);
     EXPECT_EQ(AllRequests(machine), before);
-    sim::Machine& other = sim::MachineBuilder().PlatformClass(2003).FamilyDisplay().Install();
+
+    sim::DisplayLayout noBoard;
+    noBoard.adapter.words[sim::kBoardTypeWord] = 0;
+    sim::Machine& other =
+        sim::MachineBuilder().PlatformClass(2003).Display(noBoard).FamilyDisplay().Install();
+    ASSERT_NE(other.Displays().Display(2)->DriverKey(), std::string(root));
     EXPECT_EQ(LookUpDriverRoot(again), 1);
     EXPECT_STREQ(again, root);
-    EXPECT_EQ(other.Displays().Display(1)->Requests().size(), 0u);
+    EXPECT_EQ(AllRequests(other), 0u);
 }
 
 } // namespace

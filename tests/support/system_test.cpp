@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "foundation/card_vxd_channel.h"
+#include "foundation/driver_settings_root.h"
 #include "objects/object_count.h"
 #include "tests/support/registry_probe.h"
 
@@ -40,8 +41,10 @@ void SystemTest::SetUp() {
 #ifndef _WIN32
     sim::MachineBuilder().Install();
 #endif
-    // The card's virtual device is opened again on the machine of this test.
+    // The card's virtual device is opened, and the driver settings root looked up, again on the
+    // machine of this test.
     CCardVxdChannel::CloseDevice();
+    ForgetDriverRoot();
     g_objectCount = 0;
     scratchKey_ = "Software\\tzrapi-tests\\" + TestName();
 #ifdef _WIN32

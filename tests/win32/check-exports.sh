@@ -2,8 +2,8 @@
 # Checks the binary face of the built module: it exports exactly the names listed in the
 # module's .def, undecorated, each a WINAPI function; its import library gives WINAPI callers
 # the decorated symbols; and it imports only DLLs of the platform itself (those the Wine prefix
-# carries in its system folder), none of the compiler's runtime DLLs; and its shared data lies in
-# a section with the shared attribute.
+# carries in its system folder), none of the compiler's runtime DLLs; and the desktop hook's
+# shared data lies in a section with the shared attribute.
 # Usage: check-exports.sh <objdump> <nm> <tzrapi.dll> <import library> <module .def>
 #                         <link .def> <system folder>
 set -euo pipefail
@@ -78,12 +78,35 @@ while read -r entry; do
 done < <(entries "$link_def")
 
 # The desktop hook's handle and armed request live in a section that every process loading the
-# module shares.
+# module shares: the .shared section has the shared attribute, and each of those variables lies
+# in it by the module's symbol table (its section numbers count from 1, the headers' from 0).
 sections=$("$objdump" -h "$dll")
 if ! printf '%s\n' "$sections" | grep -A1 -E '^[[:space:]]*[0-9]+[[:space:]]+\.shared[[:space:]]' |
     grep -q 'SHARED'; then
     fail "the module has no .shared section with the shared attribute"
 fi
+shared_number=$(printf '%s\n' "$sections" | awk '$2 == ".shared" { print $1 + 1; exit }')
+symbols=$("$objdump" -t -C "$dll")
+for variable in g_shellHook g_armedKind g_armedPath; do
+    # "[ n](sec  s)(fl ..)(ty ..)(scl ..) (nx ..) 0xvalue name"; a name in a namespace ends in
+    # "::variable".
+    numbers=$(printf '%s\n' "$symbols" | awk -v v="$variable" '
+        /^\[ *[0-9]+\]\(sec +-?[0-9]+\)/ {
+            name = $0
+            sub(/^.* 0x[0-9a-fA-F]+ /, "", name)
+            if (name != v && name != "_" v && substr(name, length(name) - length(v) - 1) != "::" v)
+                next
+            number = $0
+            sub(/^\[ *[0-9]+\]\(sec +/, "", number)
+            sub(/\).*/, "", number)
+            print number
+        }' | sort -u)
+    if [ -z "$numbers" ]; then
+        fail "the module's symbol table has no $variable"
+    elif [ "$numbers" != "${shared_number:-none}" ]; then
+        fail "$variable does not lie in the .shared section (section $(echo $numbers), .shared is ${shared_number:-missing})"
+    fi
+done
 
 imports=$(printf '%s\n' "$dump" | awk '/^[ \t]*DLL Name:/ { print $3 }' | sort -fu)
 for dll_name in $imports; do
