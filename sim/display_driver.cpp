@@ -395,7 +395,6 @@ uint32_t DisplayDriver::RegistryWrite(EscapeRecord& record) {
     std::vector<uint8_t> data(4);
     std::memcpy(data.data(), &write.value, 4);
     RegistryStore::PutValue(*key, write.valueName, 4, data);
-    RegistryStore::Touch(*key);
     return kStatusDone;
 }
 

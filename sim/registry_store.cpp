@@ -642,19 +642,59 @@ std::shared_ptr<RegistryKey> RegistryStore::Create(std::string_view fullPath) {
     if (!IsRootName(root)) {
         return nullptr;
     }
-    // Checked whole first, so that a refused path makes nothing.
-    uint32_t depth = SameName(root, kClassesRoot) ? kClassesDepth : 0;
-    bool valid = ForEachName(
-        rest, [&](std::string_view name) { return IsValidKeyName(name) && ++depth <= kMaxDepth; });
-    if (!valid) {
+    std::shared_ptr<RegistryKey> key = RootByName(root);
+    if (!key) {
         return nullptr;
     }
-    std::shared_ptr<RegistryKey> key = RootByName(root);
+    std::vector<std::string> names;
     ForEachName(rest, [&](std::string_view name) {
-        std::shared_ptr<RegistryKey> next = FindChild(*key, name);
-        key = next ? next : AddChild(key, std::string(name));
-        return key != nullptr;
+        names.emplace_back(name);
+        return true;
     });
+    CreateRefusal refusal = CreateRefusal::kNone;
+    bool made = false;
+    return CreateBelow(key, names, false, &refusal, &made);
+}
+
+std::shared_ptr<RegistryKey> RegistryStore::CreateBelow(const std::shared_ptr<RegistryKey>& from,
+                                                        const std::vector<std::string>& names,
+                                                        bool isVolatile, CreateRefusal* refusal,
+                                                        bool* made) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    *refusal = CreateRefusal::kNone;
+    *made = false;
+    if (!std::all_of(names.begin(), names.end(), IsValidKeyName)) {
+        *refusal = CreateRefusal::kBadName;
+        return nullptr;
+    }
+    std::shared_ptr<RegistryKey> key = from;
+    size_t existing = 0;
+    for (; existing < names.size(); ++existing) {
+        std::shared_ptr<RegistryKey> next = FindChild(*key, names[existing]);
+        if (!next) {
+            break;
+        }
+        key = std::move(next);
+    }
+    if (existing == names.size()) {
+        return key;
+    }
+    // Checked whole first, so that a refused path makes nothing.
+    if (key->depth + (names.size() - existing) > kMaxDepth) {
+        *refusal = CreateRefusal::kTooDeep;
+    } else if (IsReadOnly(*key)) {
+        *refusal = CreateRefusal::kReadOnly;
+    } else if (key->isVolatile && !isVolatile) {
+        *refusal = CreateRefusal::kMustBeVolatile;
+    }
+    if (*refusal != CreateRefusal::kNone) {
+        return nullptr;
+    }
+    for (size_t i = existing; i < names.size(); ++i) {
+        key = AddChild(key, names[i]);
+        key->isVolatile = isVolatile;
+    }
+    *made = true;
     return key;
 }
 
@@ -709,7 +749,7 @@ std::shared_ptr<RegistryKey> RegistryStore::FindChild(const RegistryKey& key,
 std::shared_ptr<RegistryKey> RegistryStore::AddChild(const std::shared_ptr<RegistryKey>& parent,
                                                      const std::string& name) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (!IsValidKeyName(name) || parent->depth >= kMaxDepth) {
+    if (!IsValidKeyName(name) || parent->depth >= kMaxDepth || IsReadOnly(*parent)) {
         return nullptr;
     }
     auto child = std::make_shared<RegistryKey>();

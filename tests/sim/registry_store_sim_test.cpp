@@ -445,6 +445,8 @@ TEST_F(RegistryMachineTest, ReadOnlyKeyRefusesWritesCreationAndDeletionAtAndBelo
     EXPECT_EQ(RegDeleteKeyA(scratch, "Leaf"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(Value(store, base + "\\Locked", "Top"), "1:" + std::string("t", 2));
     EXPECT_EQ(store.Find(base + "\\Locked\\New"), nullptr);
+    EXPECT_EQ(store.Create(base + "\\Locked\\Made\\Below"), nullptr);
+    EXPECT_EQ(store.Find(base + "\\Locked\\Made"), nullptr);
 
     // Reading and opening what exists still work, and so does everything beside the key.
     EXPECT_EQ(RegQueryValueExA(inner, "Value", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
