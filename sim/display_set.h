@@ -33,6 +33,10 @@ public:
     DisplayDriver* Display(int number);
     // The display the platform reaches by this device name on this version, or null.
     std::shared_ptr<DisplayDriver> Find(const char* name, const PlatformVersion& version) const;
+    // The display of a display device's own name, "\\.\Display<n>" (neither "DISPLAY" nor a
+    // unit), as the display-settings calls take it; or null.
+    std::shared_ptr<DisplayDriver> FindDevice(const char* name,
+                                              const PlatformVersion& version) const;
     // The first display (the stand-in without driver when none was laid out).
     std::shared_ptr<DisplayDriver> Primary() const;
 
@@ -49,6 +53,10 @@ public:
     static std::string DefaultDriverKey(int number, const PlatformVersion& version);
 
 private:
+    // The display a name "\\.\Display<n>..." starts with; *rest points past the number.
+    std::shared_ptr<DisplayDriver> Numbered(const char* name, const PlatformVersion& version,
+                                            const char** rest) const;
+
     std::vector<std::shared_ptr<DisplayDriver>> displays_;
     std::shared_ptr<DisplayDriver> standIn_;
     std::shared_ptr<std::atomic<long>> directDrawLive_ = std::make_shared<std::atomic<long>>(0);
