@@ -873,8 +873,8 @@ bool RegistryStore::LoadFile(const std::string& path, std::string* error) {
         return false;
     };
     std::string content;
-    if (int reason = ReadWholeFile(path, &content)) {
-        return fail(std::string("cannot read: ") + std::strerror(reason));
+    if (FileOutcome outcome = ReadWholeFile(path, &content, faults_); !outcome.ok) {
+        return fail(outcome.Message());
     }
     std::string problem;
     if (!ParseText(content, nullptr, &problem)) {
@@ -899,7 +899,7 @@ bool RegistryStore::SaveFile(const std::string& path, std::string* error) {
         }
         return false;
     }
-    WriteOutcome outcome = WriteAtomically(path, text, faults_);
+    FileOutcome outcome = WriteAtomically(path, text, faults_);
     if (!outcome.ok && error) {
         *error = path + ": " + outcome.Message();
     }

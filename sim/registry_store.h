@@ -120,7 +120,7 @@ public:
     // file stays whole whatever step fails).
     bool LoadFile(const std::string& path, std::string* error);
     bool SaveFile(const std::string& path, std::string* error);
-    // The faults the owning machine injects into file writes; null for none.
+    // The faults the owning machine injects into file reads and writes; null for none.
     void SetFileFaults(const FileFaults* faults) { faults_ = faults; }
 
 private:
