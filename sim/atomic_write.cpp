@@ -34,6 +34,13 @@ const char* StepName(FileStep step) {
     return "cannot write";
 }
 
+// The temporary files a write of hostPath makes; a write removes any it finds.
+bool IsTemporaryOf(const std::string& hostPath, const std::string& candidateName) {
+    std::string prefix = TemporaryPrefix(std::filesystem::path(hostPath));
+    return candidateName.size() == prefix.size() + kUniqueLength &&
+           candidateName.compare(0, prefix.size(), prefix) == 0;
+}
+
 void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& hostPath) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error);
@@ -117,12 +124,6 @@ FileOutcome ReadWholeFile(const std::string& hostPath, std::string* contents,
     }
     ::close(fd);
     return outcome;
-}
-
-bool IsTemporaryOf(const std::string& hostPath, const std::string& candidateName) {
-    std::string prefix = TemporaryPrefix(std::filesystem::path(hostPath));
-    return candidateName.size() == prefix.size() + kUniqueLength &&
-           candidateName.compare(0, prefix.size(), prefix) == 0;
 }
 
 FileOutcome WriteAtomically(const std::string& hostPath, std::string_view contents,

@@ -34,7 +34,4 @@ FileOutcome ReadWholeFile(const std::string& hostPath, std::string* contents,
 FileOutcome WriteAtomically(const std::string& hostPath, std::string_view contents,
                             const FileFaults* faults);
 
-// The temporary files a write of hostPath makes; a write removes any it finds.
-bool IsTemporaryOf(const std::string& hostPath, const std::string& candidateName);
-
 } // namespace sim

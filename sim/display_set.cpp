@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <stdexcept>
 #include <strings.h>
 
@@ -58,7 +57,7 @@ DisplaySet::DisplaySet() {
     DisplayLayout none;
     none.driver = DriverKind::None;
     none.description.clear();
-    standIn_ = std::make_shared<DisplayDriver>(1, std::move(none), "", nullptr);
+    standIn_ = std::make_shared<DisplayDriver>(std::move(none), "", nullptr);
 }
 
 bool DisplaySet::NumberedNames(const PlatformVersion& version) {
@@ -115,7 +114,7 @@ DisplayDriver& DisplaySet::Add(DisplayLayout layout, const PlatformVersion& vers
         }
     }
     displays_.push_back(
-        std::make_shared<DisplayDriver>(number, std::move(layout), std::move(keyText), &registry));
+        std::make_shared<DisplayDriver>(std::move(layout), std::move(keyText), &registry));
     return *displays_.back();
 }
 

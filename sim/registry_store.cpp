@@ -1,7 +1,6 @@
 #include "sim/registry_store.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
