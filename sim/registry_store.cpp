@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "sim/atomic_write.h"
+#include "sim/no_case.h"
 
 namespace sim {
 namespace {
@@ -19,10 +19,6 @@ constexpr const char* kClassesPath = "HKEY_LOCAL_MACHINE\\Software\\Classes";
 constexpr uint32_t kClassesDepth = 2; // Software\Classes below HKEY_LOCAL_MACHINE
 constexpr const char* kRootNames[] = {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_USERS",
                                       "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 // Calls each(name) for the names of a backslash-separated path; empty names are skipped.
 // Stops early when each returns false, and returns whether it went through.
@@ -58,11 +54,11 @@ std::string_view FirstName(std::string_view path, std::string_view* rest) {
 }
 
 bool IsRootName(std::string_view name) {
-    if (SameName(name, kClassesRoot)) {
+    if (SameNoCase(name, kClassesRoot)) {
         return true;
     }
     return std::any_of(std::begin(kRootNames), std::end(kRootNames),
-                       [&](const char* root) { return SameName(name, root); });
+                       [&](const char* root) { return SameNoCase(name, root); });
 }
 
 // A name that REGEDIT4 text cannot carry: a line break ends the line, a zero ends the name.
@@ -78,7 +74,7 @@ const char* PathProblem(std::string_view path) {
     if (!IsRootName(root)) {
         return "unknown root key";
     }
-    uint32_t depth = SameName(root, kClassesRoot) ? kClassesDepth : 0;
+    uint32_t depth = SameNoCase(root, kClassesRoot) ? kClassesDepth : 0;
     const char* problem = nullptr;
     ForEachName(rest, [&](std::string_view name) {
         if (!RegistryStore::IsValidKeyName(name)) {
@@ -157,7 +153,7 @@ bool ParseHexNumber(std::string_view text, uint32_t& number) {
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 // A quoted text at `pos` with the escapes \\ and \"; `pos` ends past the closing quote.
@@ -539,8 +535,8 @@ bool WriteTree(std::string& out, const RegistryKey& root, const std::string& roo
             for (const RegistryValue& value : key.values) {
                 if (CannotWrite(value.name)) {
                     if (error) {
-                        *error = "value name with a line break or a zero cannot be saved, in " +
-                                 path;
+                        *error =
+                            "value name with a line break or a zero cannot be saved, in " + path;
                         return false;
                     }
                     continue;
@@ -590,11 +586,11 @@ void RegistryStore::MakeRoots() {
 }
 
 std::shared_ptr<RegistryKey> RegistryStore::RootByName(std::string_view name) {
-    if (SameName(name, kClassesRoot)) {
+    if (SameNoCase(name, kClassesRoot)) {
         return Create(kClassesPath);
     }
     for (auto& [rootName, root] : roots_) {
-        if (SameName(rootName, name)) {
+        if (SameNoCase(rootName, name)) {
             return root;
         }
     }
@@ -791,7 +787,7 @@ bool RegistryStore::IsReadOnly(const RegistryKey& key) {
 
 RegistryValue* RegistryStore::FindValue(RegistryKey& key, std::string_view name) {
     for (RegistryValue& value : key.values) {
-        if (SameName(value.name, name)) {
+        if (SameNoCase(value.name, name)) {
             return &value;
         }
     }
@@ -814,8 +810,9 @@ void RegistryStore::PutValue(RegistryKey& key, const std::string& name, uint32_t
 }
 
 bool RegistryStore::RemoveValue(RegistryKey& key, std::string_view name) {
-    auto at = std::find_if(key.values.begin(), key.values.end(),
-                           [&](const RegistryValue& value) { return SameName(value.name, name); });
+    auto at = std::find_if(key.values.begin(), key.values.end(), [&](const RegistryValue& value) {
+        return SameNoCase(value.name, name);
+    });
     if (at == key.values.end()) {
         return false;
     }
