@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/display_driver.h"
+#include "sim/live_count.h"
 
 namespace sim {
 
@@ -41,8 +42,10 @@ public:
     std::shared_ptr<DisplayDriver> Primary() const;
 
     // DirectDraw objects of the host alive now; each holds the counter while it lives.
-    long DirectDrawObjects() const { return directDrawLive_->load(); }
-    const std::shared_ptr<std::atomic<long>>& DirectDrawCounter() const { return directDrawLive_; }
+    long DirectDrawObjects() const { return directDrawLive_.Now(); }
+    const std::shared_ptr<std::atomic<long>>& DirectDrawCounter() const {
+        return directDrawLive_.Shared();
+    }
     // DirectDrawCreate answers this failure and makes nothing (0: it succeeds).
     void FailDirectDrawCreate(int32_t result) { directDrawFault_ = result; }
     int32_t DirectDrawCreateFault() const { return directDrawFault_; }
@@ -59,7 +62,7 @@ private:
 
     std::vector<std::shared_ptr<DisplayDriver>> displays_;
     std::shared_ptr<DisplayDriver> standIn_;
-    std::shared_ptr<std::atomic<long>> directDrawLive_ = std::make_shared<std::atomic<long>>(0);
+    LiveCount directDrawLive_;
     int32_t directDrawFault_ = 0;
 };
 
