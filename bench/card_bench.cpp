@@ -19,26 +19,7 @@ namespace {
 
 constexpr const char* kTrees[] = {"System\\CurrentControlSet\\Control\\Video",
                                   "System\\CurrentControlSet\\Services"};
-constexpr int kFanOut = 10;
 constexpr DWORD kAccess = KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
-
-// count keys with one value each below path, kFanOut subkeys to a key, breadth first.
-void FillTree(const std::string& path, int count) {
-    sim::RegistryStore& store = sim::Machine::Current().Registry();
-    std::vector<std::string> level{path};
-    int made = 0;
-    while (made < count) {
-        std::vector<std::string> next;
-        for (const std::string& parent : level) {
-            for (int i = 0; i < kFanOut && made < count; ++i, ++made) {
-                std::string key = parent + "\\Node" + std::to_string(i);
-                store.SetNumber(key, "Value", 1);
-                next.push_back(key);
-            }
-        }
-        level = std::move(next);
-    }
-}
 
 // Half the keys below each tree; the driver's key sorts last in Services, so its marked
 // folder is the last key the search reaches.
@@ -47,7 +28,7 @@ void InstallRegistry(int keys) {
     layout.driverKey = "System\\CurrentControlSet\\Services\\zzzdisp\\Device0";
     sim::MachineBuilder().PlatformClass(2002).Display(layout).Install();
     for (const char* tree : kTrees) {
-        FillTree(std::string("HKEY_LOCAL_MACHINE\\") + tree, keys / 2);
+        FillTree(std::string("HKEY_LOCAL_MACHINE\\") + tree, TreePaths(keys / 2));
     }
 }
 

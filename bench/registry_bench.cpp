@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kBase = "Software\\Bench";
 constexpr const char* kBasePath = "HKEY_CURRENT_USER\\Software\\Bench";
-constexpr int kFanOut = 10; // a tree of N keys has log10(N) levels
 
 // Names of the keys, in the order they are made: shuffled, so that no run of insertions lands
 // at one end of the sorted order.
@@ -38,26 +37,6 @@ std::vector<std::string> FlatNames(int count) {
     return names;
 }
 
-// Paths of a tree of `count` keys below the base with kFanOut subkeys to a key, each key after
-// its parent.
-std::vector<std::string> TreePaths(int count) {
-    std::vector<std::string> paths;
-    std::vector<std::string> level{""};
-    while (static_cast<int>(paths.size()) < count) {
-        std::vector<std::string> next;
-        for (const std::string& parent : level) {
-            for (int i = 0; i < kFanOut && static_cast<int>(paths.size()) < count; ++i) {
-                std::string path = (parent.empty() ? "" : parent + "\\") + "Node" +
-                                   std::to_string((i * 7) % kFanOut);
-                paths.push_back(path);
-                next.push_back(path);
-            }
-        }
-        level = std::move(next);
-    }
-    return paths;
-}
-
 sim::RegistryStore& Store() {
     return sim::Machine::Current().Registry();
 }
@@ -65,9 +44,7 @@ sim::RegistryStore& Store() {
 // The base key holding the keys, each with one value.
 void Fill(const std::vector<std::string>& relativePaths) {
     Store().DeleteKey(kBasePath);
-    for (const std::string& path : relativePaths) {
-        Store().SetNumber(std::string(kBasePath) + "\\" + path, "Value", 1);
-    }
+    FillTree(kBasePath, relativePaths);
 }
 
 HKEY OpenBase() {

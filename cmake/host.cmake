@@ -45,20 +45,25 @@ if(TZR_BENCHMARKS)
 endif()
 
 # Fuzz targets: each fuzz/*_fuzz.cpp is a libFuzzer program, and a test that runs it for a
-# short while on a copy of its seed corpus (fuzz/corpus/<target>/) in the build tree.
+# short while on a copy of its seed corpus (fuzz/corpus/<target>/; the registry's import and
+# load targets read the same REGEDIT4 texts from fuzz/corpus/registry/) in the build tree.
 if(TZR_FUZZ)
   set(TZR_FUZZ_SECONDS 20 CACHE STRING "How long the test command runs each fuzz target")
   file(GLOB TZR_FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cpp)
   foreach(source IN LISTS TZR_FUZZ_SOURCES)
     get_filename_component(name ${source} NAME_WE)
     string(REGEX REPLACE "_fuzz$" "" target ${name})
+    set(seeds ${target})
+    if(target STREQUAL "registry_import" OR target STREQUAL "registry_load")
+      set(seeds registry)
+    endif()
     add_executable(${name} ${source})
     target_compile_options(${name} PRIVATE ${TZR_WARNINGS})
     target_link_libraries(${name} PRIVATE tzrplatform)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_test(NAME fuzz_${target}
              COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run-target.sh $<TARGET_FILE:${name}>
-                     ${CMAKE_SOURCE_DIR}/fuzz/corpus/${target} ${CMAKE_BINARY_DIR}/fuzz-work/${target}
+                     ${CMAKE_SOURCE_DIR}/fuzz/corpus/${seeds} ${CMAKE_BINARY_DIR}/fuzz-work/${target}
                      ${TZR_FUZZ_SECONDS})
     set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 300)
   endforeach()

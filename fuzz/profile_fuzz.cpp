@@ -6,10 +6,8 @@
 // the section, the key and the value each ended by a zero, then the file's text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,6 +15,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/host/profile_text.h"
 #include "platform/win32.h"
 #include "sim/machine.h"
@@ -77,18 +76,11 @@ bool Take(const uint8_t*& data, size_t& size, std::string* text) {
     return true;
 }
 
-void Fail(const char* what, const std::string& detail) {
-    std::fprintf(stderr, "%s\n%s\n", what, detail.c_str());
-    std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The machine's drive on tmpfs where there is one, so that each write's flush costs little.
-    if (std::filesystem::exists("/dev/shm")) {
-        setenv("TMPDIR", "/dev/shm", 1);
-    }
+    // The machine's drive where each write's flush costs little.
+    setenv("TMPDIR", fuzz::FastTemporaryFolder().c_str(), 1);
     sim::MachineBuilder().Install();
     return 0;
 }
@@ -118,12 +110,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The reader, through a buffer of the given size with a guard byte behind it.
     std::vector<char> buffer(bufferSize + 1, '\x5a');
     GetPrivateProfileStringA(nullptr, nullptr, "", buffer.data(), bufferSize, path);
-    GetPrivateProfileStringA(section.c_str(), nullptr, "fallback", buffer.data(), bufferSize,
-                             path);
+    GetPrivateProfileStringA(section.c_str(), nullptr, "fallback", buffer.data(), bufferSize, path);
     GetPrivateProfileStringA(section.c_str(), key.c_str(), "fallback", buffer.data(), bufferSize,
                              path);
     if (buffer[bufferSize] != '\x5a') {
-        Fail("a read wrote past its buffer", text);
+        fuzz::Fail("a read wrote past its buffer", text);
     }
 
     auto before = Meaning(text);
@@ -140,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     if (!written) {
-        Fail("a write to a good file failed", text);
+        fuzz::Fail("a write to a good file failed", text);
     }
     // Names that the file cannot carry as they are take the file's own reading; only the
     // no-harm check above holds for them.
@@ -155,16 +146,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     for (const auto& [entry, meaning] : before) {
         if (!own(entry) && (after.count(entry) == 0 || after.at(entry) != meaning)) {
-            Fail("a write changed another entry", entry.first + "/" + entry.second + "\n" + text);
+            fuzz::Fail("a write changed another entry",
+                       entry.first + "/" + entry.second + "\n" + text);
         }
     }
     for (const auto& [entry, meaning] : after) {
         if (!own(entry) && before.count(entry) == 0) {
-            Fail("a write made another entry", entry.first + "/" + entry.second + "\n" + text);
+            fuzz::Fail("a write made another entry",
+                       entry.first + "/" + entry.second + "\n" + text);
         }
     }
     if (operation == 0 && after[{section, key}] != value) {
-        Fail("a write did not set its own entry", text);
+        fuzz::Fail("a write did not set its own entry", text);
     }
     return 0;
 }

@@ -2,24 +2,21 @@
 // imports back into a fresh store that exports the same text.
 #pragma once
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
+#include "fuzz/fuzz_support.h"
 #include "sim/registry_store.h"
 
 namespace fuzz {
 
-// A folder for the targets' files; tmpfs where there is one, so the save's flush costs little.
+// A folder for the targets' files, made below FastTemporaryFolder().
 inline const std::string& ScratchFolder() {
     // Made once and never destroyed, so that the clean-up at exit still finds it.
     static const std::string* folder = [] {
-        std::string base = std::filesystem::exists("/dev/shm")
-                               ? std::string("/dev/shm")
-                               : std::filesystem::temp_directory_path().string();
-        auto* made = new std::string(base + "/tzr-fuzz-XXXXXX");
+        auto* made = new std::string(FastTemporaryFolder() + "/tzr-fuzz-XXXXXX");
         if (mkdtemp(made->data()) == nullptr) {
             std::abort();
         }
@@ -30,11 +27,6 @@ inline const std::string& ScratchFolder() {
         return made;
     }();
     return *folder;
-}
-
-inline void Fail(const char* what, const std::string& detail) {
-    std::fprintf(stderr, "%s\n%s\n", what, detail.c_str());
-    std::abort();
 }
 
 inline void CheckRoundTrip(sim::RegistryStore& store) {

@@ -34,6 +34,13 @@ const char* StepName(FileStep step) {
     return "cannot write";
 }
 
+// The temporary files a write of hostPath makes; a write removes any it finds.
+bool IsTemporaryOf(const std::string& hostPath, const std::string& candidateName) {
+    std::string prefix = TemporaryPrefix(std::filesystem::path(hostPath));
+    return candidateName.size() == prefix.size() + kUniqueLength &&
+           candidateName.compare(0, prefix.size(), prefix) == 0;
+}
+
 void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::string& hostPath) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error);
@@ -65,7 +72,7 @@ bool WriteAll(int fd, std::string_view text) {
 
 } // namespace
 
-std::string WriteOutcome::Message() const {
+std::string FileOutcome::Message() const {
     if (ok) {
         return "";
     }
@@ -79,11 +86,23 @@ std::string WriteOutcome::Message() const {
     return reason + ": " + std::strerror(osError);
 }
 
-int ReadWholeFile(const std::string& hostPath, std::string* contents) {
+FileOutcome ReadWholeFile(const std::string& hostPath, std::string* contents,
+                          const FileFaults* faults) {
     contents->clear();
+    FileOutcome outcome;
+    outcome.step = FileStep::Read;
+    if (faults) {
+        if (FileFault fault = faults->At(hostPath, FileStep::Read); fault.Active()) {
+            outcome.ok = false;
+            outcome.faultError = fault.error;
+            return outcome;
+        }
+    }
     int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return errno;
+        outcome.ok = false;
+        outcome.osError = errno;
+        return outcome;
     }
     char buffer[65536];
     for (;;) {
@@ -92,10 +111,11 @@ int ReadWholeFile(const std::string& hostPath, std::string* contents) {
             continue;
         }
         if (got < 0) {
-            int error = errno;
+            outcome.ok = false;
+            outcome.osError = errno;
             ::close(fd);
             contents->clear();
-            return error;
+            return outcome;
         }
         if (got == 0) {
             break;
@@ -103,21 +123,13 @@ int ReadWholeFile(const std::string& hostPath, std::string* contents) {
         contents->append(buffer, static_cast<size_t>(got));
     }
     ::close(fd);
-    return 0;
+    return outcome;
 }
 
-bool IsTemporaryOf(const std::string& hostPath, const std::string& candidateName) {
-    std::string prefix = TemporaryPrefix(std::filesystem::path(hostPath));
-    return candidateName.size() == prefix.size() + kUniqueLength &&
-           candidateName.compare(0, prefix.size(), prefix) == 0;
-}
-
-WriteOutcome WriteAtomically(const std::string& hostPath, std::string_view contents,
-                             const FileFaults* faults) {
-    WriteOutcome outcome;
-    auto faultAt = [&](FileStep step) {
-        return faults ? faults->At(hostPath, step) : FileFault{};
-    };
+FileOutcome WriteAtomically(const std::string& hostPath, std::string_view contents,
+                            const FileFaults* faults) {
+    FileOutcome outcome;
+    auto faultAt = [&](FileStep step) { return faults ? faults->At(hostPath, step) : FileFault{}; };
     auto failed = [&](FileStep step, int osError, uint32_t faultError, bool crashed) {
         outcome.ok = false;
         outcome.step = step;

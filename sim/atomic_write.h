@@ -13,26 +13,25 @@
 
 namespace sim {
 
-struct WriteOutcome {
+// How a read or a write of a whole file went.
+struct FileOutcome {
     bool ok = true;
-    FileStep step = FileStep::Create; // where a failed write stopped
+    FileStep step = FileStep::Create; // where a failed read or write stopped
     int osError = 0;                  // errno of a failed host call, or 0
     uint32_t faultError = 0;          // the injected fault's error code, or 0
     bool crashed = false;             // an injected crash: the temporary file was left behind
 
-    // "cannot write: No space left on device" and the like.
+    // "cannot write: No space left on device", "cannot read: injected fault 5" and the like.
     std::string Message() const;
 };
 
-// Reads a whole file into contents: 0, or the errno of the failed open or read (then contents
-// is empty).
-int ReadWholeFile(const std::string& hostPath, std::string* contents);
+// Reads a whole file into contents; on a failed open or read, or an injected read fault, contents
+// is empty. faults may be null.
+FileOutcome ReadWholeFile(const std::string& hostPath, std::string* contents,
+                          const FileFaults* faults);
 
 // faults may be null.
-WriteOutcome WriteAtomically(const std::string& hostPath, std::string_view contents,
-                             const FileFaults* faults);
-
-// The temporary files a write of hostPath makes; a write removes any it finds.
-bool IsTemporaryOf(const std::string& hostPath, const std::string& candidateName);
+FileOutcome WriteAtomically(const std::string& hostPath, std::string_view contents,
+                            const FileFaults* faults);
 
 } // namespace sim

@@ -1,7 +1,8 @@
 #include "sim/capture_devices.h"
 
 #include <stdexcept>
-#include <strings.h>
+
+#include "sim/no_case.h"
 
 namespace sim {
 
@@ -19,7 +20,7 @@ CaptureDevices::CaptureDevices() {
 CaptureDevices::Category& CaptureDevices::AddCategory(const std::string& name,
                                                       const std::string& id) {
     for (Category& category : categories_) {
-        if (strcasecmp(category.id.c_str(), id.c_str()) == 0) {
+        if (SameNoCase(category.id, id)) {
             return category;
         }
     }
@@ -35,7 +36,7 @@ CaptureDevices::Category& CaptureDevices::AddCategory(const std::string& name,
 
 const CaptureDevices::Category* CaptureDevices::FindCategory(const std::string& id) const {
     for (const Category& category : categories_) {
-        if (strcasecmp(category.id.c_str(), id.c_str()) == 0) {
+        if (SameNoCase(category.id, id)) {
             return &category;
         }
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/capture_filter.h"
+#include "sim/live_count.h"
 
 namespace sim {
 
@@ -51,14 +52,14 @@ public:
 
     // Host objects (enumerators, monikers, property bags, filters) alive now. Each holds the
     // counter, so it stays valid even if the machine goes first.
-    long LiveObjects() const { return live_->load(); }
-    const std::shared_ptr<std::atomic<long>>& LiveCounter() const { return live_; }
+    long LiveObjects() const { return live_.Now(); }
+    const std::shared_ptr<std::atomic<long>>& LiveCounter() const { return live_.Shared(); }
 
 private:
     bool installed_ = true;
     int32_t deviceEnumeratorFault_ = 0;
     std::vector<Category> categories_; // the category list first
-    std::shared_ptr<std::atomic<long>> live_ = std::make_shared<std::atomic<long>>(0);
+    LiveCount live_;
 };
 
 } // namespace sim

@@ -8,8 +8,9 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <strings.h>
 #include <vector>
+
+#include "sim/no_case.h"
 
 namespace sim {
 
@@ -50,12 +51,7 @@ public:
     static uint32_t Dispatch(Device& device, IoRequest& request);
 
 private:
-    struct NoCase {
-        bool operator()(const std::string& a, const std::string& b) const {
-            return strcasecmp(a.c_str(), b.c_str()) < 0;
-        }
-    };
-    std::map<std::string, std::shared_ptr<Device>, NoCase> devices_;
+    std::map<std::string, std::shared_ptr<Device>, NoCaseLess> devices_;
 };
 
 } // namespace sim

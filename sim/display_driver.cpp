@@ -54,10 +54,9 @@ int AdjustRangeSlot(uint32_t item) {
     return -1;
 }
 
-DisplayDriver::DisplayDriver(int number, DisplayLayout layout, std::string keyText,
-                             RegistryStore* registry)
-    : number_(number), layout_(std::move(layout)), keyText_(std::move(keyText)),
-      registry_(registry), registryMode_(layout_.current) {}
+DisplayDriver::DisplayDriver(DisplayLayout layout, std::string keyText, RegistryStore* registry)
+    : layout_(std::move(layout)), keyText_(std::move(keyText)), registry_(registry),
+      registryMode_(layout_.current) {}
 
 void DisplayDriver::FailEscape(uint32_t function, uint32_t unit, uint32_t status) {
     faults_[{function, unit}] = status;
@@ -193,7 +192,6 @@ uint32_t DisplayDriver::AnswerUnit(EscapeRecord& record, UnitLayout& unit) {
             return kStatusNoUnit;
         }
         CommandRecord& command = PayloadAs<CommandRecord>(record);
-        lastTvCommand_ = command.command;
         if (command.command == kCommandQuery) {
             command.first = unit.tvFirst;
             command.second = unit.tvSecond;
@@ -395,7 +393,6 @@ uint32_t DisplayDriver::RegistryWrite(EscapeRecord& record) {
     std::vector<uint8_t> data(4);
     std::memcpy(data.data(), &write.value, 4);
     RegistryStore::PutValue(*key, write.valueName, 4, data);
-    RegistryStore::Touch(*key);
     return kStatusDone;
 }
 
@@ -423,15 +420,6 @@ void DisplayDriver::FillIdentity(IdentityRecord& identity) const {
     identity.refresh = layout_.current.refresh;
     std::strncpy(identity.driverKey, keyText_.c_str(), sizeof identity.driverKey - 1);
     identity.refreshKind = layout_.current.interlaced ? 2 : layout_.refreshKind;
-}
-
-const DisplayMode* DisplayDriver::FindMode(uint32_t width, uint32_t height, uint32_t depth) const {
-    for (const DisplayMode& mode : layout_.modes) {
-        if (mode.width == width && mode.height == height && mode.depth == depth) {
-            return &mode;
-        }
-    }
-    return nullptr;
 }
 
 int DisplayDriver::ChangeMode(const ModeRequest* request, uint32_t flags) {
@@ -462,11 +450,7 @@ int DisplayDriver::ChangeMode(const ModeRequest* request, uint32_t flags) {
     if (request->height) {
         wanted.height = request->mode.height;
     }
-    const DisplayMode* listed = FindMode(wanted.width, wanted.height, wanted.depth);
-    if (listed == nullptr) {
-        return kDispChangeBadMode;
-    }
-    // 0 and 1 ask for the hardware's default rate.
+    // An unlisted size has no rate. 0 and 1 ask for the hardware's default rate.
     int32_t asked = request->refresh && request->mode.refresh > 1 ? request->mode.refresh : 0;
     if (!RateFor(wanted, asked, &wanted.refresh)) {
         return kDispChangeBadMode;

@@ -22,10 +22,8 @@ constexpr uint32_t kCdsUpdateRegistry = 0x1;
 constexpr uint32_t kCdsTest = 0x2;
 constexpr int kDispChangeSuccessful = 0;
 constexpr int kDispChangeRestart = 1;
-constexpr int kDispChangeFailed = -1;
 constexpr int kDispChangeBadMode = -2;
 constexpr int kDispChangeBadFlags = -4;
-constexpr int kDispChangeBadParam = -5;
 
 // Matches every unit in FailEscape.
 constexpr uint32_t kAnyUnit = 0xFFFFFFFF;
@@ -38,11 +36,9 @@ struct ModeRequest {
 
 class DisplayDriver {
 public:
-    // number: 1 for the first display. keyText: the identity record's key text.
-    DisplayDriver(int number, DisplayLayout layout, std::string keyText, RegistryStore* registry);
+    // keyText: the identity record's key text.
+    DisplayDriver(DisplayLayout layout, std::string keyText, RegistryStore* registry);
 
-    int Number() const { return number_; }
-    DriverKind Kind() const { return layout_.driver; }
     // The layout with the driver's live state (output state, adjustments, geometry, ...).
     // Tests may change it at any time.
     DisplayLayout& Layout() { return layout_; }
@@ -70,8 +66,7 @@ public:
     size_t RequestCount(uint32_t function) const;
     // The values received with kEscGlobalValue, in order.
     const std::vector<uint32_t>& GlobalValues() const { return globalValues_; }
-    // The last TV command and LCD control command received (0 before any).
-    uint32_t LastTvCommand() const { return lastTvCommand_; }
+    // The last LCD control command received (0 before any).
     uint32_t LastLcdCommand() const { return lastLcdCommand_; }
 
     // The display-settings service for this display: a DISP_CHANGE code. A null request goes
@@ -96,10 +91,8 @@ private:
     uint32_t RegistryWrite(EscapeRecord& record);
     uint32_t VideoValue(EscapeRecord& record);
     void FillIdentity(IdentityRecord& identity) const;
-    const DisplayMode* FindMode(uint32_t width, uint32_t height, uint32_t depth) const;
 
     std::mutex lock_; // held by Escape and ChangeMode: contexts may be used from several threads
-    int number_;
     DisplayLayout layout_;
     std::string keyText_;
     RegistryStore* registry_;
@@ -107,7 +100,6 @@ private:
     std::map<std::pair<uint32_t, uint32_t>, uint32_t> faults_; // (function, unit) -> status
     std::vector<Request> requests_;
     std::vector<uint32_t> globalValues_;
-    uint32_t lastTvCommand_ = 0;
     uint32_t lastLcdCommand_ = 0;
     int modeChangeFault_ = 0;
     size_t modeChanges_ = 0;

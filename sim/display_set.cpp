@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <set>
 #include <stdexcept>
 #include <strings.h>
 
@@ -58,7 +57,7 @@ DisplaySet::DisplaySet() {
     DisplayLayout none;
     none.driver = DriverKind::None;
     none.description.clear();
-    standIn_ = std::make_shared<DisplayDriver>(1, std::move(none), "", nullptr);
+    standIn_ = std::make_shared<DisplayDriver>(std::move(none), "", nullptr);
 }
 
 bool DisplaySet::NumberedNames(const PlatformVersion& version) {
@@ -115,7 +114,7 @@ DisplayDriver& DisplaySet::Add(DisplayLayout layout, const PlatformVersion& vers
         }
     }
     displays_.push_back(
-        std::make_shared<DisplayDriver>(number, std::move(layout), std::move(keyText), &registry));
+        std::make_shared<DisplayDriver>(std::move(layout), std::move(keyText), &registry));
     return *displays_.back();
 }
 
@@ -130,39 +129,59 @@ std::shared_ptr<DisplayDriver> DisplaySet::Primary() const {
     return displays_.empty() ? standIn_ : displays_.front();
 }
 
-std::shared_ptr<DisplayDriver> DisplaySet::Find(const char* name,
-                                                const PlatformVersion& version) const {
-    if (name == nullptr) {
+namespace {
+
+// Reads a number from 1 (or 0 alone), no leading zeros or signs; *rest moves past it.
+bool ReadNumber(const char** rest, int* value) {
+    const char* at = *rest;
+    if (*at < '1' || *at > '9') {
+        if (*at == '0' && (at[1] < '0' || at[1] > '9')) {
+            *value = 0;
+            *rest = at + 1;
+            return true;
+        }
+        return false;
+    }
+    *value = 0;
+    while (*at >= '0' && *at <= '9' && *value < 1000) {
+        *value = *value * 10 + (*at++ - '0');
+    }
+    *rest = at;
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<DisplayDriver>
+DisplaySet::Numbered(const char* name, const PlatformVersion& version, const char** rest) const {
+    if (name == nullptr || !NumberedNames(version) ||
+        strncasecmp(name, "\\\\.\\DISPLAY", 11) != 0) {
         return nullptr;
     }
-    if (strcasecmp(name, "DISPLAY") == 0) {
-        return Primary();
-    }
-    if (!NumberedNames(version) || strncasecmp(name, "\\\\.\\DISPLAY", 11) != 0) {
-        return nullptr;
-    }
-    // "\\.\Display<n>" or "\\.\Display<n>\Unit<m>", n from 1, no leading zeros or signs.
-    const char* rest = name + 11;
-    auto readNumber = [&rest](int* value) {
-        if (*rest < '1' || *rest > '9') {
-            return *rest == '0' && (rest[1] < '0' || rest[1] > '9') ? (*value = 0, ++rest, true)
-                                                                    : false;
-        }
-        *value = 0;
-        while (*rest >= '0' && *rest <= '9' && *value < 1000) {
-            *value = *value * 10 + (*rest++ - '0');
-        }
-        return true;
-    };
+    *rest = name + 11;
     int number = 0;
-    if (!readNumber(&number) || number == 0 || number > static_cast<int>(displays_.size())) {
+    if (!ReadNumber(rest, &number) || number == 0 || number > static_cast<int>(displays_.size())) {
         return nullptr;
     }
     const std::shared_ptr<DisplayDriver>& display = displays_[static_cast<size_t>(number - 1)];
-    if (!display->Layout().numberedNames) {
-        return nullptr;
+    return display->Layout().numberedNames ? display : nullptr;
+}
+
+std::shared_ptr<DisplayDriver> DisplaySet::FindDevice(const char* name,
+                                                      const PlatformVersion& version) const {
+    const char* rest = nullptr;
+    std::shared_ptr<DisplayDriver> display = Numbered(name, version, &rest);
+    return display && *rest == '\0' ? display : nullptr;
+}
+
+std::shared_ptr<DisplayDriver> DisplaySet::Find(const char* name,
+                                                const PlatformVersion& version) const {
+    if (name != nullptr && strcasecmp(name, "DISPLAY") == 0) {
+        return Primary();
     }
-    if (*rest == '\0') {
+    const char* rest = nullptr;
+    std::shared_ptr<DisplayDriver> display = Numbered(name, version, &rest);
+    if (!display || *rest == '\0') {
         return display;
     }
     if (strncasecmp(rest, "\\UNIT", 5) != 0) {
@@ -170,7 +189,7 @@ std::shared_ptr<DisplayDriver> DisplaySet::Find(const char* name,
     }
     rest += 5;
     int unit = 0;
-    if (!readNumber(&unit) || *rest != '\0' || unit >= display->Layout().unitNames) {
+    if (!ReadNumber(&rest, &unit) || *rest != '\0' || unit >= display->Layout().unitNames) {
         return nullptr;
     }
     return display;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/display_driver.h"
+#include "sim/live_count.h"
 
 namespace sim {
 
@@ -33,12 +34,18 @@ public:
     DisplayDriver* Display(int number);
     // The display the platform reaches by this device name on this version, or null.
     std::shared_ptr<DisplayDriver> Find(const char* name, const PlatformVersion& version) const;
+    // The display of a display device's own name, "\\.\Display<n>" (neither "DISPLAY" nor a
+    // unit), as the display-settings calls take it; or null.
+    std::shared_ptr<DisplayDriver> FindDevice(const char* name,
+                                              const PlatformVersion& version) const;
     // The first display (the stand-in without driver when none was laid out).
     std::shared_ptr<DisplayDriver> Primary() const;
 
     // DirectDraw objects of the host alive now; each holds the counter while it lives.
-    long DirectDrawObjects() const { return directDrawLive_->load(); }
-    const std::shared_ptr<std::atomic<long>>& DirectDrawCounter() const { return directDrawLive_; }
+    long DirectDrawObjects() const { return directDrawLive_.Now(); }
+    const std::shared_ptr<std::atomic<long>>& DirectDrawCounter() const {
+        return directDrawLive_.Shared();
+    }
     // DirectDrawCreate answers this failure and makes nothing (0: it succeeds).
     void FailDirectDrawCreate(int32_t result) { directDrawFault_ = result; }
     int32_t DirectDrawCreateFault() const { return directDrawFault_; }
@@ -49,9 +56,13 @@ public:
     static std::string DefaultDriverKey(int number, const PlatformVersion& version);
 
 private:
+    // The display a name "\\.\Display<n>..." starts with; *rest points past the number.
+    std::shared_ptr<DisplayDriver> Numbered(const char* name, const PlatformVersion& version,
+                                            const char** rest) const;
+
     std::vector<std::shared_ptr<DisplayDriver>> displays_;
     std::shared_ptr<DisplayDriver> standIn_;
-    std::shared_ptr<std::atomic<long>> directDrawLive_ = std::make_shared<std::atomic<long>>(0);
+    LiveCount directDrawLive_;
     int32_t directDrawFault_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sim/no_case.h"
 #include "sim/registry_store.h"
 
 namespace sim {
@@ -10,36 +11,13 @@ namespace {
 // A block is split in two when it reaches this size.
 constexpr size_t kBlockLimit = 128;
 
-// Names fold as the store compares them: ASCII letters without regard to case, other bytes as
-// they are (unsigned).
-unsigned char Folded(char c) {
-    unsigned char u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
-
-int CompareFolded(std::string_view a, std::string_view b) {
-    size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i) {
-        unsigned char x = Folded(a[i]);
-        unsigned char y = Folded(b[i]);
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-bool SameFolded(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && CompareFolded(a, b) == 0;
-}
-
 size_t FoldedHash(std::string_view name) {
     // FNV-1a over the folded bytes. Its low bits, which pick the slot, depend only on the low
     // bits of the bytes; the final mix brings the high bits down, so that names that differ in
     // one character spread over the whole table.
     uint64_t hash = 1469598103934665603ULL;
     for (char c : name) {
-        hash = (hash ^ Folded(c)) * 1099511628211ULL;
+        hash = (hash ^ FoldedCase(c)) * 1099511628211ULL;
     }
     hash ^= hash >> 32;
     hash *= 0xd6e8feb86659fd93ULL;
@@ -56,7 +34,7 @@ template <typename Prefix> Prefix PrefixOf(std::string_view name) {
     Prefix prefix;
     prefix.length = name.size();
     for (size_t i = 0; i < 16; ++i) {
-        uint64_t byte = i < name.size() ? Folded(name[i]) : 0;
+        uint64_t byte = i < name.size() ? FoldedCase(name[i]) : 0;
         uint64_t& word = i < 8 ? prefix.high : prefix.low;
         word = word << 8 | byte;
     }
@@ -78,7 +56,7 @@ int ComparePrefixed(const Prefix& held, const std::string& heldName, const Prefi
     if (held.length <= 16 && wanted.length <= 16) {
         return held.length == wanted.length ? 0 : (held.length < wanted.length ? -1 : 1);
     }
-    return CompareFolded(heldName, name);
+    return CompareNoCase(heldName, name);
 }
 
 } // namespace
@@ -88,7 +66,7 @@ int ComparePrefixed(const Prefix& held, const std::string& heldName, const Prefi
 size_t KeyChildren::NameTable::SlotOf(std::string_view name, size_t hash) const {
     size_t mask = slots_.size() - 1;
     size_t at = hash & mask;
-    while (slots_[at].key && (slots_[at].hash != hash || !SameFolded(slots_[at].key->name, name))) {
+    while (slots_[at].key && (slots_[at].hash != hash || !SameNoCase(slots_[at].key->name, name))) {
         at = (at + 1) & mask;
     }
     return at;
@@ -165,7 +143,7 @@ void KeyChildren::Refold(Block& block) {
     const std::string& last = block.keys.back()->name;
     block.lastFolded.resize(last.size());
     std::transform(last.begin(), last.end(), block.lastFolded.begin(),
-                   [](char c) { return static_cast<char>(Folded(c)); });
+                   [](char c) { return static_cast<char>(FoldedCase(c)); });
     block.lastPrefix = block.prefixes.back();
 }
 
@@ -203,7 +181,7 @@ std::shared_ptr<RegistryKey> KeyChildren::Find(std::string_view name) const {
     const Index& in = *index_;
     if (in.cursorValid) {
         const std::shared_ptr<RegistryKey>& listed = in.blocks[in.cursorBlock].keys[in.cursorPlace];
-        if (SameFolded(listed->name, name)) {
+        if (SameNoCase(listed->name, name)) {
             return listed;
         }
     }

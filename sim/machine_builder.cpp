@@ -7,17 +7,15 @@
 #include <stdexcept>
 
 #include "sim/capture_devices.h"
+#include "sim/platform_errors.h"
 #include "sim/registry_store.h"
 #include "sim/service_table.h"
 
 namespace sim {
 namespace {
 
-// The I/O control of the card's virtual device driver that answers the driver key path, and the
-// platform's error codes its device answers with.
+// The I/O control of the card's virtual device driver that answers the driver key path.
 constexpr uint32_t kCardVxdDriverKey = 2;
-constexpr uint32_t kErrorInvalidFunction = 1;
-constexpr uint32_t kErrorInsufficientBuffer = 122;
 
 } // namespace
 
@@ -262,12 +260,12 @@ void MachineBuilder::LayOutCardVxd(int display, const std::string& name) {
     Machine* machine = machine_.get();
     machine_->Devices().Register(name, [machine, display](IoRequest& request) -> uint32_t {
         if (request.code != kCardVxdDriverKey) {
-            return kErrorInvalidFunction;
+            return error::kInvalidFunction;
         }
         DisplayDriver* served = machine->Displays().Display(display);
         const std::string& path = served->DriverKey();
         if (request.output == nullptr || request.outputSize < path.size() + 1) {
-            return kErrorInsufficientBuffer;
+            return error::kInsufficientBuffer;
         }
         std::memcpy(request.output, path.c_str(), path.size() + 1);
         request.returned = static_cast<uint32_t>(path.size() + 1);

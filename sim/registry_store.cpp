@@ -1,13 +1,12 @@
 #include "sim/registry_store.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "sim/atomic_write.h"
+#include "sim/no_case.h"
 
 namespace sim {
 namespace {
@@ -20,10 +19,6 @@ constexpr const char* kClassesPath = "HKEY_LOCAL_MACHINE\\Software\\Classes";
 constexpr uint32_t kClassesDepth = 2; // Software\Classes below HKEY_LOCAL_MACHINE
 constexpr const char* kRootNames[] = {"HKEY_LOCAL_MACHINE", "HKEY_CURRENT_USER", "HKEY_USERS",
                                       "HKEY_CURRENT_CONFIG", "HKEY_DYN_DATA"};
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
 
 // Calls each(name) for the names of a backslash-separated path; empty names are skipped.
 // Stops early when each returns false, and returns whether it went through.
@@ -59,11 +54,11 @@ std::string_view FirstName(std::string_view path, std::string_view* rest) {
 }
 
 bool IsRootName(std::string_view name) {
-    if (SameName(name, kClassesRoot)) {
+    if (SameNoCase(name, kClassesRoot)) {
         return true;
     }
     return std::any_of(std::begin(kRootNames), std::end(kRootNames),
-                       [&](const char* root) { return SameName(name, root); });
+                       [&](const char* root) { return SameNoCase(name, root); });
 }
 
 // A name that REGEDIT4 text cannot carry: a line break ends the line, a zero ends the name.
@@ -79,7 +74,7 @@ const char* PathProblem(std::string_view path) {
     if (!IsRootName(root)) {
         return "unknown root key";
     }
-    uint32_t depth = SameName(root, kClassesRoot) ? kClassesDepth : 0;
+    uint32_t depth = SameNoCase(root, kClassesRoot) ? kClassesDepth : 0;
     const char* problem = nullptr;
     ForEachName(rest, [&](std::string_view name) {
         if (!RegistryStore::IsValidKeyName(name)) {
@@ -158,7 +153,7 @@ bool ParseHexNumber(std::string_view text, uint32_t& number) {
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
 }
 
 // A quoted text at `pos` with the escapes \\ and \"; `pos` ends past the closing quote.
@@ -540,8 +535,8 @@ bool WriteTree(std::string& out, const RegistryKey& root, const std::string& roo
             for (const RegistryValue& value : key.values) {
                 if (CannotWrite(value.name)) {
                     if (error) {
-                        *error = "value name with a line break or a zero cannot be saved, in " +
-                                 path;
+                        *error =
+                            "value name with a line break or a zero cannot be saved, in " + path;
                         return false;
                     }
                     continue;
@@ -591,11 +586,11 @@ void RegistryStore::MakeRoots() {
 }
 
 std::shared_ptr<RegistryKey> RegistryStore::RootByName(std::string_view name) {
-    if (SameName(name, kClassesRoot)) {
+    if (SameNoCase(name, kClassesRoot)) {
         return Create(kClassesPath);
     }
     for (auto& [rootName, root] : roots_) {
-        if (SameName(rootName, name)) {
+        if (SameNoCase(rootName, name)) {
             return root;
         }
     }
@@ -642,19 +637,59 @@ std::shared_ptr<RegistryKey> RegistryStore::Create(std::string_view fullPath) {
     if (!IsRootName(root)) {
         return nullptr;
     }
-    // Checked whole first, so that a refused path makes nothing.
-    uint32_t depth = SameName(root, kClassesRoot) ? kClassesDepth : 0;
-    bool valid = ForEachName(
-        rest, [&](std::string_view name) { return IsValidKeyName(name) && ++depth <= kMaxDepth; });
-    if (!valid) {
+    std::shared_ptr<RegistryKey> key = RootByName(root);
+    if (!key) {
         return nullptr;
     }
-    std::shared_ptr<RegistryKey> key = RootByName(root);
+    std::vector<std::string> names;
     ForEachName(rest, [&](std::string_view name) {
-        std::shared_ptr<RegistryKey> next = FindChild(*key, name);
-        key = next ? next : AddChild(key, std::string(name));
-        return key != nullptr;
+        names.emplace_back(name);
+        return true;
     });
+    CreateRefusal refusal = CreateRefusal::kNone;
+    bool made = false;
+    return CreateBelow(key, names, false, &refusal, &made);
+}
+
+std::shared_ptr<RegistryKey> RegistryStore::CreateBelow(const std::shared_ptr<RegistryKey>& from,
+                                                        const std::vector<std::string>& names,
+                                                        bool isVolatile, CreateRefusal* refusal,
+                                                        bool* made) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    *refusal = CreateRefusal::kNone;
+    *made = false;
+    if (!std::all_of(names.begin(), names.end(), IsValidKeyName)) {
+        *refusal = CreateRefusal::kBadName;
+        return nullptr;
+    }
+    std::shared_ptr<RegistryKey> key = from;
+    size_t existing = 0;
+    for (; existing < names.size(); ++existing) {
+        std::shared_ptr<RegistryKey> next = FindChild(*key, names[existing]);
+        if (!next) {
+            break;
+        }
+        key = std::move(next);
+    }
+    if (existing == names.size()) {
+        return key;
+    }
+    // Checked whole first, so that a refused path makes nothing.
+    if (key->depth + (names.size() - existing) > kMaxDepth) {
+        *refusal = CreateRefusal::kTooDeep;
+    } else if (IsReadOnly(*key)) {
+        *refusal = CreateRefusal::kReadOnly;
+    } else if (key->isVolatile && !isVolatile) {
+        *refusal = CreateRefusal::kMustBeVolatile;
+    }
+    if (*refusal != CreateRefusal::kNone) {
+        return nullptr;
+    }
+    for (size_t i = existing; i < names.size(); ++i) {
+        key = AddChild(key, names[i]);
+        key->isVolatile = isVolatile;
+    }
+    *made = true;
     return key;
 }
 
@@ -709,7 +744,7 @@ std::shared_ptr<RegistryKey> RegistryStore::FindChild(const RegistryKey& key,
 std::shared_ptr<RegistryKey> RegistryStore::AddChild(const std::shared_ptr<RegistryKey>& parent,
                                                      const std::string& name) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (!IsValidKeyName(name) || parent->depth >= kMaxDepth) {
+    if (!IsValidKeyName(name) || parent->depth >= kMaxDepth || IsReadOnly(*parent)) {
         return nullptr;
     }
     auto child = std::make_shared<RegistryKey>();
@@ -752,7 +787,7 @@ bool RegistryStore::IsReadOnly(const RegistryKey& key) {
 
 RegistryValue* RegistryStore::FindValue(RegistryKey& key, std::string_view name) {
     for (RegistryValue& value : key.values) {
-        if (SameName(value.name, name)) {
+        if (SameNoCase(value.name, name)) {
             return &value;
         }
     }
@@ -775,8 +810,9 @@ void RegistryStore::PutValue(RegistryKey& key, const std::string& name, uint32_t
 }
 
 bool RegistryStore::RemoveValue(RegistryKey& key, std::string_view name) {
-    auto at = std::find_if(key.values.begin(), key.values.end(),
-                           [&](const RegistryValue& value) { return SameName(value.name, name); });
+    auto at = std::find_if(key.values.begin(), key.values.end(), [&](const RegistryValue& value) {
+        return SameNoCase(value.name, name);
+    });
     if (at == key.values.end()) {
         return false;
     }
@@ -833,8 +869,8 @@ bool RegistryStore::LoadFile(const std::string& path, std::string* error) {
         return false;
     };
     std::string content;
-    if (int reason = ReadWholeFile(path, &content)) {
-        return fail(std::string("cannot read: ") + std::strerror(reason));
+    if (FileOutcome outcome = ReadWholeFile(path, &content, faults_); !outcome.ok) {
+        return fail(outcome.Message());
     }
     std::string problem;
     if (!ParseText(content, nullptr, &problem)) {
@@ -859,7 +895,7 @@ bool RegistryStore::SaveFile(const std::string& path, std::string* error) {
         }
         return false;
     }
-    WriteOutcome outcome = WriteAtomically(path, text, faults_);
+    FileOutcome outcome = WriteAtomically(path, text, faults_);
     if (!outcome.ok && error) {
         *error = path + ": " + outcome.Message();
     }

@@ -65,9 +65,19 @@ public:
 
     // Finds a key by a full path ("HKEY_LOCAL_MACHINE\Software\X"), or null.
     std::shared_ptr<RegistryKey> Find(std::string_view fullPath);
-    // Finds or creates a key by a full path; null when the root name is unknown or the path
-    // breaks the limits (then nothing is created).
+    // Why keys cannot be made: a name the limits refuse, more levels than kMaxDepth, a read-only
+    // key at or above the place, or a lasting key asked for below a volatile one.
+    enum class CreateRefusal { kNone, kBadName, kTooDeep, kReadOnly, kMustBeVolatile };
+    // Finds or creates a key by a full path; null when the root name is unknown or the path is
+    // refused (then nothing is created).
     std::shared_ptr<RegistryKey> Create(std::string_view fullPath);
+    // Finds the keys `names` below `from`, one below the other, and makes the missing ones (as
+    // volatile keys when isVolatile). The whole path is checked before anything is made; a
+    // refused one answers null with the reason in *refusal. *made tells whether a key was made.
+    // Callers hold Lock().
+    std::shared_ptr<RegistryKey> CreateBelow(const std::shared_ptr<RegistryKey>& from,
+                                             const std::vector<std::string>& names, bool isVolatile,
+                                             CreateRefusal* refusal, bool* made);
     // Removes a key and everything below it; false when there is no such key or it is a root.
     bool DeleteKey(std::string_view fullPath);
 
@@ -83,10 +93,6 @@ public:
 
     // Operations on keys already found, for the host registry calls (callers hold Lock()).
     static std::shared_ptr<RegistryKey> FindChild(const RegistryKey& key, std::string_view name);
-    // Adds a subkey (which must not exist yet) in its sorted place; null when the name or the
-    // new key's depth breaks the limits.
-    std::shared_ptr<RegistryKey> AddChild(const std::shared_ptr<RegistryKey>& parent,
-                                          const std::string& name);
     static void SetClass(RegistryKey& key, const std::string& keyClass);
     // Takes a key and its subtree out of the tree and marks them deleted.
     void RemoveKey(const std::shared_ptr<RegistryKey>& key);
@@ -114,12 +120,16 @@ public:
     // file stays whole whatever step fails).
     bool LoadFile(const std::string& path, std::string* error);
     bool SaveFile(const std::string& path, std::string* error);
-    // The faults the owning machine injects into file writes; null for none.
+    // The faults the owning machine injects into file reads and writes; null for none.
     void SetFileFaults(const FileFaults* faults) { faults_ = faults; }
 
 private:
     void MakeRoots();
     std::shared_ptr<RegistryKey> RootByName(std::string_view name);
+    // Adds a subkey (which must not exist yet) in its sorted place; null when the name or the
+    // new key's depth breaks the limits, or the parent is read-only.
+    std::shared_ptr<RegistryKey> AddChild(const std::shared_ptr<RegistryKey>& parent,
+                                          const std::string& name);
     bool WriteText(std::string& out, std::string* error);
 
     std::recursive_mutex lock_;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <strings.h>
+
+#include "sim/no_case.h"
 
 namespace sim {
 namespace {
@@ -31,10 +32,6 @@ uint32_t ServiceAccess(uint32_t access) {
                   kServiceUserDefinedControl;
     }
     return access;
-}
-
-bool SameName(const std::string& a, const std::string& b) {
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
 bool ValidName(const char* name) {
@@ -104,7 +101,7 @@ ServiceTable::Handle* ServiceTable::FindService(uintptr_t handle) {
 
 std::shared_ptr<ServiceTable::Service> ServiceTable::Find(const std::string& name) const {
     for (const std::shared_ptr<Service>& service : services_) {
-        if (SameName(service->config.name, name)) {
+        if (SameNoCase(service->config.name, name)) {
             return service;
         }
     }
@@ -135,7 +132,7 @@ uint32_t ServiceTable::OpenManager(const char* machineName, const char* database
     if (machineName != nullptr && machineName[0] != '\0') {
         return error::kRpcServerUnavailable; // the machine reaches no other machine
     }
-    if (database != nullptr && strcasecmp(database, "ServicesActive") != 0) {
+    if (database != nullptr && !SameNoCase(database, "ServicesActive")) {
         return error::kDatabaseDoesNotExist;
     }
     if (access & kGenericAll) {
@@ -172,7 +169,8 @@ uint32_t ServiceTable::Create(uintptr_t manager, const ServiceConfig& config, ui
     }
     std::string display = config.displayName.empty() ? config.name : config.displayName;
     for (const std::shared_ptr<Service>& other : services_) {
-        if (SameName(other->config.displayName, display) || SameName(other->config.name, display)) {
+        if (SameNoCase(other->config.displayName, display) ||
+            SameNoCase(other->config.name, display)) {
             return error::kDuplicateServiceName;
         }
     }

@@ -123,12 +123,9 @@ LONG WINAPI ChangeDisplaySettingsExA(LPCSTR deviceName, LPDEVMODEA mode, HWND, D
     if (deviceName == nullptr) {
         return ChangeDisplaySettingsA(mode, flags);
     }
-    // A display's own name, "\\.\Display<n>"; a unit of it is no display device.
     sim::Machine& machine = sim::Machine::Current();
-    std::shared_ptr<sim::DisplayDriver> display;
-    if (strncasecmp(deviceName, "\\\\.\\", 4) == 0 && std::strchr(deviceName + 4, '\\') == nullptr) {
-        display = machine.Displays().Find(deviceName, machine.Version());
-    }
+    std::shared_ptr<sim::DisplayDriver> display =
+        machine.Displays().FindDevice(deviceName, machine.Version());
     if (!display) {
         return DISP_CHANGE_BADPARAM;
     }
@@ -146,7 +143,7 @@ BOOL WINAPI EnumDisplaySettingsA(LPCSTR deviceName, DWORD modeNumber, LPDEVMODEA
     if (deviceName == nullptr) {
         display = machine.Displays().Primary();
     } else if (machine.Version().platformId != sim::kPlatform9x) {
-        display = machine.Displays().Find(deviceName, machine.Version());
+        display = machine.Displays().FindDevice(deviceName, machine.Version());
     }
     if (!display) {
         SetLastError(ERROR_INVALID_PARAMETER);

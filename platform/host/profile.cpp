@@ -34,16 +34,19 @@ std::string ProfileHostPath(LPCSTR fileName) {
     return machine.HostPath(name.c_str());
 }
 
+// The platform's error code of a failed read or write, or 0.
+DWORD ErrorOf(const sim::FileOutcome& outcome, const std::string& hostPath) {
+    if (outcome.ok) {
+        return 0;
+    }
+    return outcome.faultError ? outcome.faultError
+           : outcome.osError  ? host::FileObject::ErrorFromErrno(outcome.osError, hostPath)
+                              : ERROR_WRITE_FAULT;
+}
+
 // Reads the whole file; 0 or the platform's error code (an injected read fault counts).
 DWORD ReadWhole(const std::string& hostPath, std::string* text) {
-    sim::FileFault fault = sim::Machine::Current().Faults().At(hostPath, sim::FileStep::Read);
-    if (fault.Active()) {
-        return fault.error;
-    }
-    if (int reason = sim::ReadWholeFile(hostPath, text)) {
-        return host::FileObject::ErrorFromErrno(reason, hostPath);
-    }
-    return 0;
+    return ErrorOf(sim::ReadWholeFile(hostPath, text, &sim::Machine::Current().Faults()), hostPath);
 }
 
 DWORD CopyText(const std::string& text, LPSTR buffer, DWORD size) {
@@ -144,12 +147,11 @@ BOOL WINAPI WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, 
     if (!changed) {
         return TRUE; // nothing to remove: the file stays as it is (or absent)
     }
-    sim::WriteOutcome outcome =
-        sim::WriteAtomically(hostPath, profile.Text(), &sim::Machine::Current().Faults());
-    if (!outcome.ok) {
-        SetLastError(outcome.faultError ? outcome.faultError
-                     : outcome.osError  ? host::FileObject::ErrorFromErrno(outcome.osError, hostPath)
-                                        : ERROR_WRITE_FAULT);
+    DWORD writeError =
+        ErrorOf(sim::WriteAtomically(hostPath, profile.Text(), &sim::Machine::Current().Faults()),
+                hostPath);
+    if (writeError != 0) {
+        SetLastError(writeError);
         return FALSE;
     }
     return TRUE;

@@ -286,32 +286,22 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyCl
     if (LONG error = SplitSubKey(subKey, names)) {
         return error;
     }
-    std::shared_ptr<RegistryKey> current = from.key;
-    size_t existing = 0;
-    for (; existing < names.size(); ++existing) {
-        std::shared_ptr<RegistryKey> next = RegistryStore::FindChild(*current, names[existing]);
-        if (!next) {
-            break;
-        }
-        current = next;
+    RegistryStore::CreateRefusal refusal = RegistryStore::CreateRefusal::kNone;
+    bool created = false;
+    std::shared_ptr<RegistryKey> current = store.CreateBelow(
+        from.key, names, (options & REG_OPTION_VOLATILE) != 0, &refusal, &created);
+    switch (refusal) {
+    case RegistryStore::CreateRefusal::kNone:
+        break;
+    case RegistryStore::CreateRefusal::kReadOnly:
+        return ERROR_ACCESS_DENIED;
+    case RegistryStore::CreateRefusal::kMustBeVolatile:
+        return ERROR_CHILD_MUST_BE_VOLATILE;
+    case RegistryStore::CreateRefusal::kBadName:
+    case RegistryStore::CreateRefusal::kTooDeep:
+        return ERROR_INVALID_PARAMETER;
     }
-    bool created = existing < names.size();
     if (created) {
-        bool isVolatile = (options & REG_OPTION_VOLATILE) != 0;
-        // A key deeper than the platform's limit is refused before anything is made.
-        if (current->depth + (names.size() - existing) > RegistryStore::kMaxDepth) {
-            return ERROR_INVALID_PARAMETER;
-        }
-        if (RegistryStore::IsReadOnly(*current)) {
-            return ERROR_ACCESS_DENIED;
-        }
-        if (current->isVolatile && !isVolatile) {
-            return ERROR_CHILD_MUST_BE_VOLATILE;
-        }
-        for (size_t i = existing; i < names.size(); ++i) {
-            current = store.AddChild(current, names[i]);
-            current->isVolatile = isVolatile;
-        }
         RegistryStore::SetClass(*current, keyClass ? keyClass : "");
     }
     *result = NewHandle(current, MapAccess(access));

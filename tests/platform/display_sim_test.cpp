@@ -187,9 +187,9 @@ TEST(DisplaySettingsSimTest, ModeChangesReachTheIdentityAndTheCurrentSettings) {
     EXPECT_EQ(sim::Machine::Current().Displays().Display(1)->ModeChangeCount(), 5u);
 }
 
-// The named form reaches the display of the name alone; null is the primary; a unit of a display
-// or an unknown name is no display device.
-TEST(DisplaySettingsSimTest, TheNamedFormChangesTheDisplayOfTheName) {
+// The named forms reach the display of the name alone; null is the primary; a unit of a display,
+// the driver name or an unknown name is no display device.
+TEST(DisplaySettingsSimTest, TheNamedFormsChangeAndReadTheDisplayOfTheName) {
     sim::MachineBuilder().PlatformClass(2002).FamilyDisplay().FamilyDisplay().Install();
     sim::DisplaySet& displays = sim::Machine::Current().Displays();
     DEVMODEA small = Request(DM_PELSWIDTH | DM_PELSHEIGHT, 0, 800, 600, 0);
@@ -201,10 +201,15 @@ TEST(DisplaySettingsSimTest, TheNamedFormChangesTheDisplayOfTheName) {
     EXPECT_EQ(ChangeDisplaySettingsExA(nullptr, &smaller, nullptr, 0, nullptr),
               DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(displays.Display(1)->CurrentMode().width, 640u);
-    for (const char* name : {"\\\\.\\Display2\\Unit0", "\\\\.\\Display3", "DISPLAY2"}) {
-        EXPECT_EQ(ChangeDisplaySettingsExA(name, &small, nullptr, 0, nullptr),
-                  DISP_CHANGE_BADPARAM)
+    EXPECT_EQ(Settings(ENUM_CURRENT_SETTINGS, "\\\\.\\Display2").dmPelsWidth, 800u);
+    for (const char* name : {"\\\\.\\Display2\\Unit0", "\\\\.\\Display3", "DISPLAY2", "DISPLAY"}) {
+        EXPECT_EQ(ChangeDisplaySettingsExA(name, &small, nullptr, 0, nullptr), DISP_CHANGE_BADPARAM)
             << name;
+        DEVMODEA mode;
+        mode.dmSize = 148;
+        SetLastError(0);
+        EXPECT_FALSE(EnumDisplaySettingsA(name, ENUM_CURRENT_SETTINGS, &mode)) << name;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << name;
     }
     EXPECT_EQ(displays.Display(1)->ModeChangeCount() + displays.Display(2)->ModeChangeCount(), 2u);
 }

@@ -406,6 +406,12 @@ TEST(DisplayDriverSimTest, RegistryWriteStaysBelowTheDriversKey) {
     EXPECT_EQ(write("", "ZvapiTimeTicks"), kStatusRefused);
     EXPECT_EQ(write("Settings", "Text", 1), kStatusBadRecord);
     EXPECT_EQ(write(std::string(128, 'k').c_str(), "Long"), kStatusBadRecord);
+
+    // Below a read-only driver key the write is refused and no key is made on the way.
+    registry.SetReadOnly(key, true);
+    EXPECT_EQ(write("New\\Deeper", "ZvapiTimeTicks"), kStatusRefused);
+    EXPECT_EQ(registry.Find(key + "\\New"), nullptr);
+    EXPECT_EQ(write("Settings", "ZvapiTimeTicks"), kStatusRefused);
 }
 
 TEST(DisplayDriverSimTest, GammaStepZeroCanBeLaidOut) {

@@ -306,7 +306,7 @@ TEST_F(RegistryFileTest, SaveThenLoadReplacesTheStoreByTheFile) {
     EXPECT_NE(loaded.Root(0x80000000), nullptr);
 }
 
-TEST_F(RegistryFileTest, MalformedOrMissingFileIsRefusedAndTheStoreStaysAsItWas) {
+TEST_F(RegistryFileTest, MalformedMissingOrUnreadableFileIsRefusedAndTheStoreStaysAsItWas) {
     Write("broken.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Fresh]\r\n\"n\"=dword:zz\r\n");
     RegistryStore store;
     ASSERT_TRUE(store.ImportText(kSample, nullptr));
@@ -324,6 +324,20 @@ TEST_F(RegistryFileTest, MalformedOrMissingFileIsRefusedAndTheStoreStaysAsItWas)
     EXPECT_FALSE(store.LoadFile(PathOf("absent.reg"), &error));
     EXPECT_THAT(error, HasSubstr(PathOf("absent.reg")));
     EXPECT_EQ(store.ExportText(), before);
+
+    // A well-formed file whose read fails by an injected fault.
+    Write("good.reg", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Fresh]\r\n");
+    sim::FileFaults faults;
+    faults.Set(PathOf("good.reg"), sim::FileStep::Read, {sim::FaultKind::Error, 30});
+    store.SetFileFaults(&faults);
+    error.clear();
+    EXPECT_FALSE(store.LoadFile(PathOf("good.reg"), &error));
+    EXPECT_THAT(error, HasSubstr("cannot read: injected fault 30"));
+    EXPECT_EQ(store.ExportText(), before);
+    faults.Clear(PathOf("good.reg"));
+    EXPECT_TRUE(store.LoadFile(PathOf("good.reg"), &error)) << error;
+    EXPECT_NE(store.Find("HKEY_CURRENT_USER\\Fresh"), nullptr);
+    store.SetFileFaults(nullptr);
 }
 
 // Limits the size of files the process may write, for as long as it lives.
@@ -445,6 +459,8 @@ TEST_F(RegistryMachineTest, ReadOnlyKeyRefusesWritesCreationAndDeletionAtAndBelo
     EXPECT_EQ(RegDeleteKeyA(scratch, "Leaf"), ERROR_ACCESS_DENIED);
     EXPECT_EQ(Value(store, base + "\\Locked", "Top"), "1:" + std::string("t", 2));
     EXPECT_EQ(store.Find(base + "\\Locked\\New"), nullptr);
+    EXPECT_EQ(store.Create(base + "\\Locked\\Made\\Below"), nullptr);
+    EXPECT_EQ(store.Find(base + "\\Locked\\Made"), nullptr);
 
     // Reading and opening what exists still work, and so does everything beside the key.
     EXPECT_EQ(RegQueryValueExA(inner, "Value", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
