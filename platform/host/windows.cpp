@@ -125,11 +125,10 @@ LONG WINAPI GetWindowLongA(HWND window, int index) {
 }
 
 LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
-    if (!WindowOrError(window)) {
-        return 0;
-    }
     if (index != GWL_STYLE) {
-        SetLastError(ERROR_INVALID_INDEX);
+        if (WindowOrError(window)) {
+            SetLastError(ERROR_INVALID_INDEX);
+        }
         return 0;
     }
     std::optional<DWORD> previous =
