@@ -10,6 +10,7 @@
 #include "bench/registry_walk.h"
 #include "card/card.h"
 #include "foundation/com_ptr.h"
+#include "platform/host/registry_calls.h"
 #include "platform/win32.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"

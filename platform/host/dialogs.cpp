@@ -6,7 +6,6 @@
 #include "platform/host/kernel.h"
 #include "platform/host/loaded_modules.h"
 #include "platform/host/message_queue.h"
-#include "platform/host/thread_state.h"
 #include "platform/host/user.h"
 #include "platform/host/window_manager.h"
 
@@ -27,19 +26,15 @@ HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND par
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
-    DWORD self = host::ThreadState::Current().Id();
-    host::MessageQueue::Ensure();
     host::WindowInfo info;
     info.className = "#32770";
     info.caption = found->caption;
     info.style = found->style;
     info.parent = (found->style & WS_CHILD) != 0 ? parent : nullptr;
-    info.threadId = self;
     info.procedure = &DefWindowProcA;
     info.dialogProcedure = procedure;
-    HWND dialog = host::WindowManager::Instance().Add(info);
+    HWND dialog = host::MessageQueue::AddWindow(info);
     if (dialog == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
     if (procedure != nullptr) {

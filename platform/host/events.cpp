@@ -15,19 +15,14 @@ std::shared_ptr<host::EventObject> EventOf(HANDLE handle) {
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState,
                            LPCSTR name) {
     host::HandleTable& table = host::HandleTable::Instance();
-    auto make = [&] { return std::make_shared<host::EventObject>(manualReset, initialState); };
-    std::shared_ptr<host::KernelObject> object;
     bool existed = false;
-    if (name != nullptr && name[0] != '\0') {
-        // An event that carries the name already is opened as it is: the reset mode and the
-        // initial state asked for are ignored.
-        object = table.Named(name, make, &existed);
-        if (object->GetKind() != host::KernelObject::Kind::Event) {
-            SetLastError(ERROR_INVALID_HANDLE); // the name belongs to another kind of object
-            return nullptr;
-        }
-    } else {
-        object = make();
+    // An event that carries the name already is opened as it is: the reset mode and the initial
+    // state asked for are ignored.
+    std::shared_ptr<host::KernelObject> object = table.OpenOrMake(
+        name, host::KernelObject::Kind::Event,
+        [&] { return std::make_shared<host::EventObject>(manualReset, initialState); }, &existed);
+    if (!object) {
+        return nullptr;
     }
     HANDLE handle = table.Add(object);
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

@@ -176,24 +176,20 @@ HANDLE WINAPI CreateFileMappingA(HANDLE handle, LPSECURITY_ATTRIBUTES, DWORD pro
         }
     }
     uint64_t size = (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow;
-    DWORD error = 0;
     auto make = [&]() -> std::shared_ptr<host::KernelObject> {
-        return host::MappingObject::Create(file, protect, size, &error);
+        DWORD error = 0;
+        std::shared_ptr<host::MappingObject> made =
+            host::MappingObject::Create(file, protect, size, &error);
+        if (!made) {
+            SetLastError(error);
+        }
+        return made;
     };
     host::HandleTable& table = host::HandleTable::Instance();
-    std::shared_ptr<host::KernelObject> mapping;
     bool existed = false;
-    if (name != nullptr && name[0] != '\0') {
-        mapping = table.Named(name, make, &existed);
-        if (mapping && mapping->GetKind() != host::KernelObject::Kind::Mapping) {
-            SetLastError(ERROR_INVALID_HANDLE); // the name belongs to another kind of object
-            return nullptr;
-        }
-    } else {
-        mapping = make();
-    }
+    std::shared_ptr<host::KernelObject> mapping =
+        table.OpenOrMake(name, host::KernelObject::Kind::Mapping, make, &existed);
     if (!mapping) {
-        SetLastError(error);
         return nullptr;
     }
     HANDLE result = table.Add(mapping);

@@ -1,5 +1,6 @@
 #include "platform/host/handle_table.h"
 #include "platform/host/immortal.h"
+#include "platform/host/kernel.h"
 
 namespace host {
 
@@ -45,6 +46,21 @@ HandleTable::Named(const std::string& name,
     std::shared_ptr<KernelObject> object = make();
     if (object) {
         names_[name] = object;
+    }
+    return object;
+}
+
+std::shared_ptr<KernelObject>
+HandleTable::OpenOrMake(const char* name, KernelObject::Kind kind,
+                        const std::function<std::shared_ptr<KernelObject>()>& make, bool* existed) {
+    *existed = false;
+    if (name == nullptr || name[0] == '\0') {
+        return make();
+    }
+    std::shared_ptr<KernelObject> object = Named(name, make, existed);
+    if (object && object->GetKind() != kind) {
+        SetLastError(ERROR_INVALID_HANDLE); // the name belongs to another kind of object
+        return nullptr;
     }
     return object;
 }

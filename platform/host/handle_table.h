@@ -33,13 +33,21 @@ public:
     // Forgets a handle; false when it was not open.
     bool Remove(HANDLE handle);
 
-    // A named object: the one that already carries the name (*existed set), or a new one from
-    // make(), which then carries it for as long as it lives. Null when make() fails.
+    // The object a create call for a `kind` of object hands out: without a name (null or
+    // empty) a new one from make(); with one, the object that already carries the name
+    // (*existed set), or a new one from make(), which then carries it for as long as it lives
+    // (named objects of every kind share one name space). Null when make() fails (make() sets
+    // the error) or, with ERROR_INVALID_HANDLE set, when the name belongs to an object of
+    // another kind.
+    std::shared_ptr<KernelObject>
+    OpenOrMake(const char* name, KernelObject::Kind kind,
+               const std::function<std::shared_ptr<KernelObject>()>& make, bool* existed);
+
+private:
     std::shared_ptr<KernelObject> Named(const std::string& name,
                                         const std::function<std::shared_ptr<KernelObject>()>& make,
                                         bool* existed);
 
-private:
     mutable std::mutex lock_;
     std::unordered_map<uintptr_t, std::shared_ptr<KernelObject>> objects_;
     std::map<std::string, std::weak_ptr<KernelObject>> names_;

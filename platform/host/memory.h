@@ -2,27 +2,18 @@
 // by VirtualAlloc and given back by VirtualFree, with the platform's names and values.
 #pragma once
 
-#include "platform/host/types.h"
+#include "platform/host/kernel.h"
 
 #define MEM_COMMIT 0x00001000
 #define MEM_RESERVE 0x00002000
 #define MEM_DECOMMIT 0x00004000
 #define MEM_RELEASE 0x00008000
 
+// PAGE_READONLY, PAGE_READWRITE and ERROR_INVALID_ADDRESS come from kernel.h.
 #define PAGE_NOACCESS 0x01
-#ifndef PAGE_READONLY
-#define PAGE_READONLY 0x02
-#endif
-#ifndef PAGE_READWRITE
-#define PAGE_READWRITE 0x04
-#endif
 #define PAGE_EXECUTE 0x10
 #define PAGE_EXECUTE_READ 0x20
 #define PAGE_EXECUTE_READWRITE 0x40
-
-#ifndef ERROR_INVALID_ADDRESS
-#define ERROR_INVALID_ADDRESS 487L
-#endif
 
 // Committed pages read as zero. A block is given back whole (MEM_RELEASE with size 0 at the
 // address VirtualAlloc answered); pages of it may be decommitted and committed again.

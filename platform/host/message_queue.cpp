@@ -4,6 +4,7 @@
 
 #include "platform/host/hook_chain.h"
 #include "platform/host/immortal.h"
+#include "platform/host/kernel.h"
 #include "platform/host/kernel_object.h"
 #include "platform/host/thread_state.h"
 #include "platform/host/window_manager.h"
@@ -48,6 +49,16 @@ void MessageQueue::Ensure() {
     ThreadState::Current();
     std::lock_guard<std::mutex> hold(KernelObject::Lock());
     Own();
+}
+
+HWND MessageQueue::AddWindow(WindowInfo info) {
+    Ensure();
+    info.threadId = ThreadState::Current().Id();
+    HWND window = WindowManager::Instance().Add(info);
+    if (window == nullptr) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    }
+    return window;
 }
 
 void MessageQueue::Drop(DWORD threadId) {

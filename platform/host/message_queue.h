@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/host/user.h"
+#include "platform/host/window_manager.h"
 
 namespace host {
 
@@ -30,6 +31,10 @@ public:
 
     // Makes the calling thread's queue unless it has one; takes the lock itself.
     static void Ensure();
+    // A new window of the calling thread, whose queue is made first (its windows go with it);
+    // `info` gives all but the thread. Null, with ERROR_INVALID_WINDOW_HANDLE set, when the
+    // parent does not exist.
+    static HWND AddWindow(WindowInfo info);
 
     void Post(const MSG& message);
     // The first posted message for the window (null: any) within [first, last] (both 0: any);

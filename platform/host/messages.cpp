@@ -115,8 +115,14 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
         return 0;
     }
     std::optional<host::WindowInfo> info = host::WindowManager::Instance().Info(message->hwnd);
-    if (!info || info->threadId != GetCurrentThreadId()) {
+    if (!info) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (info->threadId != GetCurrentThreadId()) {
+        // A message is dispatched only to the calling thread's own windows; another thread's
+        // window is reached by sending.
+        SetLastError(ERROR_MESSAGE_SYNC_ONLY);
         return 0;
     }
     return host::WindowManager::Instance().Call(message->hwnd, message->message, message->wParam,

@@ -9,17 +9,12 @@
 
 HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES, BOOL initialOwner, LPCSTR name) {
     host::HandleTable& table = host::HandleTable::Instance();
-    std::shared_ptr<host::KernelObject> object;
     bool existed = false;
-    if (name != nullptr && name[0] != '\0') {
-        object = table.Named(
-            name, [] { return std::make_shared<host::MutexObject>(); }, &existed);
-        if (object->GetKind() != host::KernelObject::Kind::Mutex) {
-            SetLastError(ERROR_INVALID_HANDLE); // the name belongs to another kind of object
-            return nullptr;
-        }
-    } else {
-        object = std::make_shared<host::MutexObject>();
+    std::shared_ptr<host::KernelObject> object = table.OpenOrMake(
+        name, host::KernelObject::Kind::Mutex, [] { return std::make_shared<host::MutexObject>(); },
+        &existed);
+    if (!object) {
+        return nullptr;
     }
     // The creator's wish for ownership counts only for a mutex it made.
     if (initialOwner && !existed) {

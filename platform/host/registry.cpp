@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/host/kernel.h"
+#include "platform/host/registry_calls.h"
 #include "sim/machine.h"
 #include "sim/registry_store.h"
 

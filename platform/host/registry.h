@@ -77,7 +77,3 @@ TZR_HOST_API LONG WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD clas
                                           PFILETIME lastWrite);
 TZR_HOST_API LONG WINAPI RegDeleteKeyA(HKEY key, LPCSTR subKey);
 TZR_HOST_API LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName);
-
-// The host's tally of the registry calls above made in this process (a call that another one
-// makes for it, as RegEnumKeyA does, counts once); benchmarks report it.
-TZR_HOST_API unsigned long long HostRegistryCallCount();

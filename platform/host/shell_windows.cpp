@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "platform/host/immortal.h"
 #include "platform/host/kernel.h"
@@ -147,13 +146,11 @@ void ShellWindows::Start(const std::shared_ptr<sim::DesktopShell>& shell) {
         KernelObject::Signal();
     });
     DWORD id = ThreadState::NewId();
-    ThreadActivity::Instance().Started(id);
-    std::promise<void> ready;
-    std::future<void> windowsMade = ready.get_future();
-    std::promise<void> ended;
-    ended_ = ended.get_future().share();
-    std::thread([shell, id, ready = std::move(ready), ended = std::move(ended)]() mutable {
-        ThreadState::Adopt(id);
+    auto ready = std::make_shared<std::promise<void>>();
+    std::future<void> windowsMade = ready->get_future();
+    auto ended = std::make_shared<std::promise<void>>();
+    ended_ = ended->get_future().share();
+    ThreadState::Start(id, [shell, ready, ended] {
         t_shell = shell.get();
         DWORD style =
             WS_CHILD | WS_VISIBLE | LVS_ICON | (shell->AutoArrange() ? LVS_AUTOARRANGE : 0);
@@ -163,7 +160,7 @@ void ShellWindows::Start(const std::shared_ptr<sim::DesktopShell>& shell) {
                                     progman, nullptr, nullptr, nullptr);
         CreateWindowExA(0, "SysListView32", "FolderView", style, 0, 0, 0, 0, view, nullptr, nullptr,
                         nullptr);
-        ready.set_value();
+        ready->set_value();
         // The pump does its own waiting, so that a shell that stops responding while idle
         // takes not even the next message; the peek then retrieves without waiting.
         MSG message{};
@@ -178,8 +175,8 @@ void ShellWindows::Start(const std::shared_ptr<sim::DesktopShell>& shell) {
         }
         DestroyWindow(progman);
         t_shell = nullptr;
-        ended.set_value();
-    }).detach();
+        ended->set_value();
+    });
     windowsMade.wait();
     shell_ = shell;
     threadId_ = id;

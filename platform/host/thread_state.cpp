@@ -3,6 +3,8 @@
 #include <atomic>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "platform/host/kernel_object.h"
 #include "platform/host/mutex_object.h"
@@ -16,30 +18,42 @@ std::atomic<DWORD>& IdCounter() {
     return counter;
 }
 
-// The id a thread was given before it started, taken by its state when that is made.
-thread_local DWORD t_adoptedId = 0;
+// The id a thread started by Start was given, taken by its state when that is made; such a
+// thread already counts as running.
+thread_local DWORD t_startedId = 0;
 
-// Gives up what the thread still owns as it ends.
+// Ends the thread as its state goes, unless it has ended already.
 struct ThreadEnd {
     ThreadEnd() = default;
     ThreadEnd(const ThreadEnd&) = delete;
     ThreadEnd& operator=(const ThreadEnd&) = delete;
-    ~ThreadEnd() {
-        ThreadState& state = ThreadState::Current();
-        state.AbandonMutexes();
-        state.RunEndActions();
-        ThreadActivity::Instance().Ended(state.Id());
-    }
+    ~ThreadEnd() { ThreadState::Current().End(); }
 };
 
 } // namespace
 
-ThreadState::ThreadState() : id_(t_adoptedId != 0 ? t_adoptedId : NewId()) {
-    ThreadActivity::Instance().Started(id_);
+ThreadState::ThreadState() : id_(t_startedId != 0 ? t_startedId : NewId()) {
+    if (t_startedId == 0) {
+        ThreadActivity::Instance().Started(id_);
+    }
 }
 
 void ThreadState::AtEnd(std::function<void()> action) {
     endActions_.push_back(std::move(action));
+}
+
+void ThreadState::End(const std::function<void()>& signal) {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    AbandonMutexes();
+    RunEndActions();
+    std::lock_guard<std::mutex> hold(KernelObject::Lock());
+    if (signal) {
+        signal();
+    }
+    ThreadActivity::Instance().EndedLocked(id_);
 }
 
 void ThreadState::RunEndActions() {
@@ -62,8 +76,17 @@ DWORD ThreadState::NewId() {
     return IdCounter().fetch_add(4);
 }
 
-void ThreadState::Adopt(DWORD id) {
-    t_adoptedId = id;
+void ThreadState::Start(DWORD id, std::function<void()> body) {
+    ThreadActivity::Instance().Started(id);
+    try {
+        std::thread([id, body = std::move(body)] {
+            t_startedId = id;
+            body();
+        }).detach();
+    } catch (const std::system_error&) {
+        ThreadActivity::Instance().Ended(id);
+        throw;
+    }
 }
 
 void ThreadState::Owns(const std::shared_ptr<MutexObject>& mutex) {

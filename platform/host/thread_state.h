@@ -24,8 +24,10 @@ public:
     static ThreadState& Current();
     // A fresh thread id; CreateThread hands one out before the thread runs.
     static DWORD NewId();
-    // Makes the calling thread take the given id; only before its state is first used.
-    static void Adopt(DWORD id);
+    // Starts a thread of the platform under `id` (from NewId), which counts as running from now
+    // on, before its first platform call; `body` runs on the new thread under that id. When no
+    // thread can be made the id stops counting and std::system_error is thrown.
+    static void Start(DWORD id, std::function<void()> body);
 
     DWORD Id() const { return id_; }
 
@@ -35,15 +37,21 @@ public:
     // Ownership records, kept by the owning thread itself under the kernel objects' lock.
     void Owns(const std::shared_ptr<MutexObject>& mutex);
     void Disowns(const MutexObject* mutex);
-    // Gives up every mutex the thread still owns, marking them abandoned.
-    void AbandonMutexes();
     // Work to do as the thread ends (its windows, hooks and message queue go), on the thread
     // itself, after its mutexes are given up.
     void AtEnd(std::function<void()> action);
-    void RunEndActions();
+    // The thread's end, on the thread itself and only once: gives up the mutexes it still owns,
+    // marking them abandoned, runs the end actions, then with KernelObject::Lock() held calls
+    // `signal` and stops counting as alive, in one step. A thread not ended so ends as its
+    // state goes.
+    void End(const std::function<void()>& signal = {});
 
 private:
+    void AbandonMutexes();
+    void RunEndActions();
+
     DWORD id_;
+    bool ended_ = false;
     std::vector<std::weak_ptr<MutexObject>> owned_;
     std::vector<std::function<void()>> endActions_;
 };

@@ -4,11 +4,9 @@
 #include "platform/host/kernel.h"
 
 #include <system_error>
-#include <thread>
 
 #include "platform/host/handle_table.h"
 #include "platform/host/loaded_modules.h"
-#include "platform/host/thread_activity.h"
 #include "platform/host/thread_object.h"
 #include "platform/host/thread_state.h"
 
@@ -23,25 +21,17 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE
         *threadId = object->Id();
     }
     HANDLE handle = host::HandleTable::Instance().Add(object);
-    // The thread counts as running from now on, before its first platform call.
-    host::ThreadActivity::Instance().Started(object->Id());
     try {
-        std::thread([object, start, parameter] {
-            host::ThreadState::Adopt(object->Id());
+        host::ThreadState::Start(object->Id(), [object, start, parameter] {
             host::LoadedModules::Instance().NotifyThread(DLL_THREAD_ATTACH);
             DWORD exitCode = start(parameter);
             host::LoadedModules::Instance().NotifyThread(DLL_THREAD_DETACH);
-            host::ThreadState::Current().AbandonMutexes();
-            // By the time the thread is signalled its windows, hooks and queue are gone and it
-            // no longer counts as alive.
-            host::ThreadState::Current().RunEndActions();
-            std::lock_guard<std::mutex> hold(host::KernelObject::Lock());
-            object->Finish(exitCode);
-            host::ThreadActivity::Instance().EndedLocked(object->Id());
-        }).detach();
+            // By the time the thread is signalled its mutexes, windows, hooks and queue are gone
+            // and it no longer counts as alive.
+            host::ThreadState::Current().End([&] { object->Finish(exitCode); });
+        });
     } catch (const std::system_error&) {
         host::HandleTable::Instance().Remove(handle);
-        host::ThreadActivity::Instance().Ended(object->Id());
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }

@@ -6,7 +6,6 @@
 #include "platform/host/kernel.h"
 #include "platform/host/message_queue.h"
 #include "platform/host/shell_windows.h"
-#include "platform/host/thread_state.h"
 #include "platform/host/user.h"
 #include "platform/host/window_manager.h"
 
@@ -47,20 +46,13 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
     }
-    DWORD self = host::ThreadState::Current().Id();
-    host::MessageQueue::Ensure();
     host::WindowInfo info;
     info.className = className;
     info.caption = windowName != nullptr ? windowName : "";
     info.style = style;
     info.parent = parent;
-    info.threadId = self;
     info.procedure = *procedure;
-    HWND window = host::WindowManager::Instance().Add(info);
-    if (window == nullptr) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE); // the parent does not exist
-    }
-    return window;
+    return host::MessageQueue::AddWindow(info);
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
@@ -133,11 +125,10 @@ LONG WINAPI GetWindowLongA(HWND window, int index) {
 }
 
 LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
-    if (!WindowOrError(window)) {
-        return 0;
-    }
     if (index != GWL_STYLE) {
-        SetLastError(ERROR_INVALID_INDEX);
+        if (WindowOrError(window)) {
+            SetLastError(ERROR_INVALID_INDEX);
+        }
         return 0;
     }
     std::optional<DWORD> previous =

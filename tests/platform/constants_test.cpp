@@ -108,6 +108,7 @@ TEST(ConstantsTest, DisplayAndDeviceCallsShareThePlatformsValuesAndLayouts) {
     EXPECT_EQ(QUERYESCSUPPORT, 8);
     EXPECT_EQ(FILE_FLAG_DELETE_ON_CLOSE, 0x04000000);
     EXPECT_EQ(ERROR_INVALID_FUNCTION, 1);
+    EXPECT_EQ(ERROR_MESSAGE_SYNC_ONLY, 1159);
     EXPECT_EQ(VER_NT_WORKSTATION, 1);
     // The mode record up to its display frequency is what the system sends (148 bytes).
     EXPECT_EQ(sizeof(DEVMODEA), 156u);

@@ -89,9 +89,37 @@ TEST(DeviceFileSimTest, AHandleDiesWithItsMachineAndFilesAnswerNoCodes) {
     HANDLE file = CreateFileA("C:\\TEMP\\plain.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    // The code as the platform answers it; Wine answers another (see device_file_test.cpp).
     EXPECT_FALSE(DeviceIoControl(file, 7, nullptr, 0, output, sizeof output, &returned, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_FUNCTION));
     CloseHandle(file);
+}
+
+// A device that claims to have written more than the output buffer holds.
+uint32_t Boaster(sim::IoRequest& request) {
+    request.returned = request.outputSize + 100;
+    return 0;
+}
+
+TEST(DeviceFileSimTest, OnlySynchronousRequestsAndNoMoreReturnedThanTheOutputHolds) {
+    sim::MachineBuilder().Device("ZvBoast", Boaster).Install();
+    HANDLE device = OpenDevice("\\\\.\\ZvBoast");
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    char output[4];
+    DWORD returned = 99;
+    ASSERT_TRUE(DeviceIoControl(device, 1, nullptr, 0, output, sizeof output, &returned, nullptr));
+    EXPECT_EQ(returned, sizeof output);
+
+    // Without a place for the count, or with an overlapped record, the request is refused
+    // before it reaches the device. Wine passes both on to the file.
+    EXPECT_FALSE(DeviceIoControl(device, 1, nullptr, 0, output, sizeof output, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    unsigned char overlapped[20] = {}; // an overlapped record's size
+    EXPECT_FALSE(
+        DeviceIoControl(device, 1, nullptr, 0, output, sizeof output, &returned, overlapped));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_EQ(sim::Machine::Current().Devices().Find("ZvBoast")->codes.size(), 1u);
+    CloseHandle(device);
 }
 
 } // namespace

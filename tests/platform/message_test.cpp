@@ -1,7 +1,8 @@
 // Message calls as the platform documents them: SendMessageA runs the procedure of a window
 // of another thread on that thread and waits for its answer, answering what is sent to its own
 // windows meanwhile; posted thread messages are retrieved in order by GetMessageA and
-// PeekMessageA; a thread without a message queue cannot be posted to.
+// PeekMessageA; DispatchMessageA runs the procedure of the caller's own windows only; a thread
+// without a message queue cannot be posted to.
 #include <cstring>
 #include <string>
 
@@ -68,6 +69,29 @@ TEST_F(MessageTest, CopyDataReachesAWindowOfAnotherThread) {
 TEST_F(MessageTest, SendMessageToNoWindowAnswersZero) {
     SetLastError(0);
     EXPECT_EQ(SendMessageA(nullptr, kWhichThread, 0, 0), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+TEST_F(MessageTest, DispatchMessageRunsOnlyTheCallingThreadsOwnWindows) {
+    HWND mine = CreateWindowExA(0, kClass, "tzrapi-tests dispatch", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(mine, nullptr);
+    MSG message{};
+    message.hwnd = mine;
+    message.message = kWhichThread;
+    EXPECT_EQ(static_cast<DWORD>(DispatchMessageA(&message)), GetCurrentThreadId());
+
+    // Another thread's window is not run here: the call answers 0.
+    WindowThread other(kClass, "tzrapi-tests dispatch other");
+    message.hwnd = other.Window();
+    SetLastError(0);
+    EXPECT_EQ(DispatchMessageA(&message), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MESSAGE_SYNC_ONLY));
+
+    DestroyWindow(mine);
+    message.hwnd = mine;
+    SetLastError(0);
+    EXPECT_EQ(DispatchMessageA(&message), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 

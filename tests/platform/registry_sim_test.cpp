@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/host/registry_calls.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
 #include "tests/support/system_test.h"

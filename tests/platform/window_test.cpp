@@ -1,5 +1,6 @@
 // Window calls as the platform documents them: classes, windows found by class and caption
-// without regard to case, the z-order of children, owners, styles and destruction.
+// without regard to case, the z-order of children, owners, styles and destruction, also of the
+// windows a thread leaves as it ends.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -98,6 +99,27 @@ TEST_F(WindowTest, AWindowBelongsToTheThreadThatMadeIt) {
 
     SetLastError(0);
     EXPECT_EQ(GetWindowThreadProcessId(mine, &process), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+}
+
+DWORD WINAPI MakeAWindowAndEnd(LPVOID parameter) {
+    *static_cast<HWND*>(parameter) =
+        CreateWindowExA(0, kClass, "tzrapi-tests left behind", WS_POPUP, 0, 0, 10, 10, nullptr,
+                        nullptr, nullptr, nullptr);
+    return 0;
+}
+
+TEST_F(WindowTest, AThreadsWindowsGoWhenItEnds) {
+    HWND left = nullptr;
+    HANDLE thread = CreateThread(nullptr, 0, &MakeAWindowAndEnd, &left, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(IsWindow(left));
+    EXPECT_EQ(FindWindowA(kClass, "tzrapi-tests left behind"), nullptr);
+    SetLastError(0);
+    EXPECT_EQ(SendMessageA(left, WM_USER, 0, 0), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
