@@ -42,9 +42,9 @@ protected:
 
 TEST_F(SchemeDesktopSimTest, SaveKeepsTheIconsAndApplyPutsThemBack) {
     sim::Machine& machine = Shell();
-    ComRef<ISchemeNode> scheme = NewScheme();
+    CComPtr<ISchemeNode> scheme = NewScheme();
     ASSERT_EQ(scheme->SetName("Home"), S_OK);
-    ComRef<IDisplayPersist> persist = PersistOf(scheme);
+    CComPtr<IDisplayPersist> persist = PersistOf(scheme);
     ASSERT_EQ(persist->Save(nullptr, nullptr), S_OK);
     EXPECT_EQ(ValueNames(kSchemes + "\\Home\\Desktop"), (std::vector<std::string>{"A", "B"}));
 
@@ -64,8 +64,8 @@ TEST_F(SchemeDesktopSimTest, SaveKeepsTheIconsAndApplyPutsThemBack) {
 
 TEST_F(SchemeDesktopSimTest, TheLayoutGoesBelowTheSchemesKeyByNameWhereverTheSchemeIsSaved) {
     Shell();
-    ComRef<ISchemeNode> scheme = NewScheme();
-    ComRef<IDisplayPersist> persist = PersistOf(scheme);
+    CComPtr<ISchemeNode> scheme = NewScheme();
+    CComPtr<IDisplayPersist> persist = PersistOf(scheme);
     ASSERT_EQ(scheme->SetName("Elsewhere"), S_OK);
     const std::string path = ScratchKey() + "\\Travel";
     ASSERT_EQ(persist->Save(path.c_str(), HKEY_CURRENT_USER), S_OK);
@@ -82,8 +82,8 @@ TEST_F(SchemeDesktopSimTest, TheLayoutGoesBelowTheSchemesKeyByNameWhereverTheSch
 
 TEST_F(SchemeDesktopSimTest, AnUnnamedSchemeHasNoLayoutOfItsOwn) {
     sim::Machine& machine = Shell();
-    ComRef<ISchemeNode> scheme = NewScheme();
-    ComRef<IDisplayPersist> persist = PersistOf(scheme);
+    CComPtr<ISchemeNode> scheme = NewScheme();
+    CComPtr<IDisplayPersist> persist = PersistOf(scheme);
     const std::string path = ScratchKey() + "\\Unnamed";
     ASSERT_EQ(persist->Save(path.c_str(), HKEY_CURRENT_USER), S_OK);
     // Nothing below the schemes key: no layout under an empty name, and so no stored scheme
