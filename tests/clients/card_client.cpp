@@ -32,23 +32,6 @@ const char kTvOutId[] = "{73F5C9C1-E0B3-11D0-A228-08001708F6A5}";
 const char kVideoInId[] = "{73F5C9C2-E0B3-11D0-A228-08001708F6A5}";
 const char kSchemeId[] = "{9D8078C3-E19A-11D0-A228-08001708F6A5}";
 
-void RemoveTree(const std::string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
-        return;
-    }
-    std::vector<std::string> names;
-    char name[MAX_PATH];
-    for (DWORD index = 0; RegEnumKeyA(key, index, name, sizeof name) == ERROR_SUCCESS; ++index) {
-        names.push_back(name);
-    }
-    RegCloseKey(key);
-    for (const std::string& child : names) {
-        RemoveTree(path + "\\" + child);
-    }
-    RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
-}
-
 // The class ids of the card's children, in order.
 std::vector<std::string> ChildClasses(IDisplayNode* card) {
     std::vector<std::string> classes;
@@ -166,14 +149,14 @@ int main(int argc, char** argv) {
     IDisplayNode* card = module_client::CreateChecked<IDisplayNode>(getClassObject, CLSID_Card,
                                                                     IID_IDisplayNode, "card");
     if (card != nullptr) {
-        RemoveTree(kKey);
+        RemoveTree(HKEY_CURRENT_USER, kKey);
         IDisplayPersist* persist = nullptr;
         card->QueryInterface(IID_IDisplayPersist, reinterpret_cast<void**>(&persist));
         CheckLoadSaveClone(card, persist);
         CheckWithoutDriver(card, persist);
         persist->Release();
         Check(card->Release() == 0, "the card goes with its last Release");
-        RemoveTree(kKey);
+        RemoveTree(HKEY_CURRENT_USER, kKey);
     }
     module_client::CloseModule(module);
     std::printf("card: %d failed check(s)\n", g_failures);

@@ -25,18 +25,7 @@ protected:
             .Install();
     }
     static std::vector<std::string> StoredSchemes() {
-        std::vector<std::string> names;
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kSchemes.c_str(), 0, KEY_READ, &key) !=
-            ERROR_SUCCESS) {
-            return names;
-        }
-        char name[MAX_PATH];
-        for (DWORD i = 0; RegEnumKeyA(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
-            names.push_back(name);
-        }
-        RegCloseKey(key);
-        return names;
+        return SubkeyNames(HKEY_CURRENT_USER, kSchemes).value_or(std::vector<std::string>{});
     }
 };
 
