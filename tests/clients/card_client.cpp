@@ -19,6 +19,7 @@
 #include "include/zvinterfaces.h"
 #include "platform/win32.h"
 #include "tests/clients/module_client.h"
+#include "tests/support/child_kinds.h"
 #include "tests/support/registry_probe.h"
 
 namespace {
@@ -32,24 +33,6 @@ const char kTvOutId[] = "{73F5C9C1-E0B3-11D0-A228-08001708F6A5}";
 const char kVideoInId[] = "{73F5C9C2-E0B3-11D0-A228-08001708F6A5}";
 const char kSchemeId[] = "{9D8078C3-E19A-11D0-A228-08001708F6A5}";
 
-// The class ids of the card's children, in order.
-std::vector<std::string> ChildClasses(IDisplayNode* card) {
-    std::vector<std::string> classes;
-    DWORD started = 0;
-    IDisplayDevice* child = nullptr;
-    while (card->EnumChildren(&child, &started) == S_OK) {
-        CLSID id{};
-        child->GetClassID(&id);
-        classes.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)     ? "monitor"
-                          : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
-                          : IsEqualCLSID(id, CLSID_TvOutDevice)     ? "TV out"
-                          : IsEqualCLSID(id, CLSID_VideoInDevice)   ? "video in"
-                                                                    : "other");
-        child->Release();
-    }
-    return classes;
-}
-
 void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
     const std::string key = kKey;
     WriteText(HKEY_CURRENT_USER, key + "\\Device0", "CLSID", kMonitorId);
@@ -59,8 +42,8 @@ void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
     WriteText(HKEY_CURRENT_USER, key + "\\Device4", "CLSID", kTvOutId);
     WriteText(HKEY_CURRENT_USER, key + "\\Device5", "CLSID", kVideoInId);
     Check(persist->Load(kKey, HKEY_CURRENT_USER) == S_OK, "Load of the stored key");
-    const std::vector<std::string> expected = {"monitor", "flat panel", "TV out", "video in"};
-    Check(ChildClasses(card) == expected,
+    const std::vector<std::string> expected = {"monitor", "flat panel", "tv out", "video in"};
+    Check(ChildKinds(card) == expected,
           "Load makes a monitor, a flat panel, a TV out and a video in, nothing else");
 
     const std::string saved = key + "\\Saved";
@@ -87,7 +70,7 @@ void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
     IDisplayNode* clone = nullptr;
     Check(card->Clone(&clone) == S_OK && clone != nullptr, "Clone");
     if (clone != nullptr) {
-        Check(ChildClasses(clone) == expected, "a clone carries copies of the children");
+        Check(ChildKinds(clone) == expected, "a clone carries copies of the children");
         IDisplayPersist* clonePersist = nullptr;
         clone->QueryInterface(IID_IDisplayPersist, reinterpret_cast<void**>(&clonePersist));
         LPSTR path = nullptr;
@@ -98,7 +81,7 @@ void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
     }
 
     // A null root finds no children; a path longer than the stored-path field is refused.
-    Check(persist->Load(kKey, nullptr) == S_OK && ChildClasses(card).empty(),
+    Check(persist->Load(kKey, nullptr) == S_OK && ChildKinds(card).empty(),
           "Load with a null root leaves no children");
     const std::string tooLong(300, 'k');
     Check(persist->Load(tooLong.c_str(), HKEY_CURRENT_USER) == E_UNEXPECTED,
@@ -109,7 +92,7 @@ void CheckWithoutDriver(IDisplayNode* card, IDisplayPersist* persist) {
     DWORD reason = 0;
     Check(persist->Verify(0, &reason) == S_FALSE && reason == REASON_NOT_USABLE,
           "Verify without a family driver: S_FALSE, reason 2");
-    Check(persist->ReadHardware(0) == E_UNEXPECTED && ChildClasses(card).empty(),
+    Check(persist->ReadHardware(0) == E_UNEXPECTED && ChildKinds(card).empty(),
           "ReadHardware without a family driver fails and makes no devices");
     char path[MAX_PATH] = {};
     Check(card->GetDriverKeyPath(path, sizeof path) == E_UNEXPECTED,

@@ -10,6 +10,7 @@
 #include "sim/machine_builder.h"
 #include "sim/registry_store.h"
 #include "tests/schemes/scheme_support.h"
+#include "tests/support/child_kinds.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/system_test.h"
 
@@ -27,24 +28,9 @@ protected:
         DWORD cursor = 0;
         CComPtr<IDisplayNode> card;
         while (scheme->EnumChildren(card.Receive(), &cursor) == S_OK) {
-            cards.push_back(Devices(card.Get()));
+            cards.push_back(ChildKinds(card.Get()));
         }
         return cards;
-    }
-    static std::vector<std::string> Devices(IDisplayNode* card) {
-        std::vector<std::string> names;
-        DWORD started = 0;
-        CComPtr<IDisplayDevice> device;
-        while (card->EnumChildren(device.Receive(), &started) == S_OK) {
-            CLSID id{};
-            device->GetClassID(&id);
-            names.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)     ? "monitor"
-                            : IsEqualCLSID(id, CLSID_TvOutDevice)     ? "tv out"
-                            : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
-                            : IsEqualCLSID(id, CLSID_VideoInDevice)   ? "video in"
-                                                                      : "other");
-        }
-        return names;
     }
     static CComPtr<ISchemeNode> SystemScheme(DWORD flags = 0) {
         CComPtr<ISchemeNode> scheme;
@@ -136,9 +122,9 @@ TEST_F(SchemeCardsSimTest, CardFromDisplayMakesACardWithItsDevicesButKeepsItOutO
     CComPtr<ISchemeNode> scheme = NewScheme();
     CComPtr<IDisplayNode> card;
     ASSERT_EQ(scheme->CardFromDisplay("\\\\.\\Display2", card.Receive()), S_OK);
-    EXPECT_EQ(Devices(card.Get()), (std::vector<std::string>{"monitor", "tv out"}));
+    EXPECT_EQ(ChildKinds(card.Get()), (std::vector<std::string>{"monitor", "tv out"}));
     ASSERT_EQ(scheme->CardFromDisplayEx("\\\\.\\Display2", card.Receive(), 0x8), S_OK);
-    EXPECT_EQ(Devices(card.Get()), (std::vector<std::string>{"tv out"}));
+    EXPECT_EQ(ChildKinds(card.Get()), (std::vector<std::string>{"tv out"}));
     EXPECT_EQ(Cards(scheme.Get()).size(), 0u);
 
     // The card is the display's: its adapter record comes from display 2.
