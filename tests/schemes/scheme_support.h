@@ -10,17 +10,12 @@
 #include "foundation/com_ptr.h"
 #include "include/tzrapi.h"
 #include "include/zvinterfaces.h"
+#include "tests/support/factory_object.h"
 #include "tests/support/registry_probe.h"
 
 // A new scheme from the scheme's class factory, as a client of the module makes one.
 inline CComPtr<ISchemeNode> NewScheme() {
-    CComPtr<ISchemeNode> scheme;
-    CComPtr<IClassFactory> factory;
-    EXPECT_EQ(DllGetClassObject(CLSID_Scheme, IID_IClassFactory, factory.ReceiveVoid()), S_OK);
-    if (factory) {
-        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IDisplayNode, scheme.ReceiveVoid()), S_OK);
-    }
-    return scheme;
+    return FactoryObject<ISchemeNode>(CLSID_Scheme, IID_IDisplayNode);
 }
 
 template <class T> CComPtr<IDisplayPersist> PersistOf(const CComPtr<T>& object) {
