@@ -10,7 +10,6 @@
 //       outstanding.
 //
 // Prints one line per failed check and exits with 1 if any failed.
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -25,7 +24,6 @@
 namespace {
 
 using module_client::Check;
-using module_client::g_failures;
 const char kKey[] = "Software\\tzrapi-tests\\card_client";
 const char kMonitorId[] = "{73F5C9C0-E0B3-11D0-A228-08001708F6A5}";
 const char kFlatPanelId[] = "{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}";
@@ -119,29 +117,12 @@ void CheckWithoutDriver(IDisplayNode* card, IDisplayPersist* persist) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("usage: card_client <module path>\n");
-        return 2;
-    }
-    HMODULE module = module_client::OpenModule(argv[1]);
-    if (module == nullptr) {
-        return 1;
-    }
-    auto getClassObject =
-        module_client::Export<module_client::GetClassObject>(module, "DllGetClassObject");
-    IDisplayNode* card = module_client::CreateChecked<IDisplayNode>(getClassObject, CLSID_Card,
-                                                                    IID_IDisplayNode, "card");
-    if (card != nullptr) {
-        RemoveTree(HKEY_CURRENT_USER, kKey);
-        IDisplayPersist* persist = nullptr;
-        card->QueryInterface(IID_IDisplayPersist, reinterpret_cast<void**>(&persist));
-        CheckLoadSaveClone(card, persist);
-        CheckWithoutDriver(card, persist);
-        persist->Release();
-        Check(card->Release() == 0, "the card goes with its last Release");
-        RemoveTree(HKEY_CURRENT_USER, kKey);
-    }
-    module_client::CloseModule(module);
-    std::printf("card: %d failed check(s)\n", g_failures);
-    return g_failures == 0 ? 0 : 1;
+    return module_client::RunObjectClient<IDisplayNode>(
+        argc, argv, "card", CLSID_Card, IID_IDisplayNode,
+        [](IDisplayNode* card, IDisplayPersist* persist) {
+            RemoveTree(HKEY_CURRENT_USER, kKey);
+            CheckLoadSaveClone(card, persist);
+            CheckWithoutDriver(card, persist);
+            RemoveTree(HKEY_CURRENT_USER, kKey);
+        });
 }
