@@ -13,6 +13,7 @@
 #include "sim/display_set.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
+#include "tests/support/child_kinds.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/simulated_display.h"
 #include "tests/support/system_test.h"
@@ -27,23 +28,6 @@ protected:
         CCard* card = new CCard(displayNumber);
         card->AddRef();
         return CComPtr<CCard>(card);
-    }
-
-    // The class ids of the card's children, in order, by their short names.
-    static std::vector<std::string> Children(CCard* card) {
-        std::vector<std::string> names;
-        DWORD started = 0;
-        CComPtr<IDisplayDevice> child;
-        while (card->EnumChildren(child.Receive(), &started) == S_OK) {
-            CLSID id{};
-            child->GetClassID(&id);
-            names.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)     ? "monitor"
-                            : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
-                            : IsEqualCLSID(id, CLSID_TvOutDevice)     ? "tv out"
-                            : IsEqualCLSID(id, CLSID_VideoInDevice)   ? "video in"
-                                                                      : "other");
-        }
-        return names;
     }
 
     // A display with a monitor, a TV out and a flat panel, and the display's capture device for
@@ -91,7 +75,7 @@ TEST_F(CardSimTest, ReadHardwareLooksForTheKindsTheFlagsSelect) {
     for (const auto& c : cases) {
         CComPtr<CCard> card = MakeCard();
         EXPECT_EQ(card->ReadHardware(c.flags), S_OK) << c.flags;
-        EXPECT_EQ(Children(card.Get()), c.found) << "flags " << c.flags;
+        EXPECT_EQ(ChildKinds(card.Get()), c.found) << "flags " << c.flags;
     }
 }
 
@@ -100,7 +84,7 @@ TEST_F(CardSimTest, ReadHardwareFindsTheDevicesOnEveryPlatformClass) {
         InstallDevices(platformClass);
         CComPtr<CCard> card = MakeCard();
         EXPECT_EQ(card->ReadHardware(0), S_OK) << platformClass;
-        EXPECT_EQ(Children(card.Get()),
+        EXPECT_EQ(ChildKinds(card.Get()),
                   (std::vector<std::string>{"monitor", "tv out", "flat panel", "video in"}))
             << platformClass;
     }
@@ -112,7 +96,7 @@ TEST_F(CardSimTest, ReadHardwareAddsToTheChildrenAndDropsOnlyAbsentDevices) {
     CComPtr<CCard> card = MakeCard();
     ASSERT_EQ(card->ReadHardware(0), S_OK);
     ASSERT_EQ(card->ReadHardware(0), S_OK);
-    EXPECT_EQ(Children(card.Get()), (std::vector<std::string>{"monitor", "monitor"}));
+    EXPECT_EQ(ChildKinds(card.Get()), (std::vector<std::string>{"monitor", "monitor"}));
 
     // A monitor at 4 bits per pixel fails its hardware read but is not absent: it stays.
     sim::DisplayLayout layout;
@@ -121,7 +105,7 @@ TEST_F(CardSimTest, ReadHardwareAddsToTheChildrenAndDropsOnlyAbsentDevices) {
     sim::MachineBuilder().PlatformClass(2002).Display(layout).Install();
     CComPtr<CCard> lowColour = MakeCard();
     EXPECT_EQ(lowColour->ReadHardware(0x1), S_OK);
-    EXPECT_EQ(Children(lowColour.Get()), (std::vector<std::string>{"monitor"}));
+    EXPECT_EQ(ChildKinds(lowColour.Get()), (std::vector<std::string>{"monitor"}));
 }
 
 // A card stored from display 2 keeps its display: loaded by a card made for display 1 (as a
@@ -188,7 +172,7 @@ TEST_F(CardSimTest, WithoutTheDriverVerifyAndReadHardwareFail) {
     EXPECT_EQ(card->Verify(0, &reason), S_FALSE);
     EXPECT_EQ(reason, static_cast<DWORD>(REASON_NOT_USABLE));
     EXPECT_EQ(card->ReadHardware(0), E_UNEXPECTED);
-    EXPECT_TRUE(Children(card.Get()).empty());
+    EXPECT_TRUE(ChildKinds(card.Get()).empty());
 
     sim::MachineBuilder()
         .PlatformClass(2002)

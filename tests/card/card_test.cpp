@@ -7,6 +7,7 @@
 
 #include "foundation/com_ptr.h"
 #include "include/tzrapi.h"
+#include "tests/support/factory_object.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"
@@ -21,13 +22,7 @@ const char kVideoInId[] = "{73F5C9C2-E0B3-11D0-A228-08001708F6A5}";
 class CardTest : public SystemTest {
 protected:
     static CComPtr<IDisplayNode> MakeCard() {
-        CComPtr<IClassFactory> factory;
-        CComPtr<IDisplayNode> card;
-        EXPECT_EQ(DllGetClassObject(CLSID_Card, IID_IClassFactory, factory.ReceiveVoid()), S_OK);
-        if (factory) {
-            EXPECT_EQ(factory->CreateInstance(nullptr, IID_IDisplayNode, card.ReceiveVoid()), S_OK);
-        }
-        return card;
+        return FactoryObject<IDisplayNode>(CLSID_Card, IID_IDisplayNode);
     }
     static CComPtr<IDisplayPersist> Persist(IDisplayNode* card) {
         CComPtr<IDisplayPersist> persist;

@@ -30,18 +30,7 @@ using Names = std::vector<std::string>;
 
 // The card keys below the dynamic list in listing order, or nothing when the list is missing.
 std::optional<Names> CardKeys(const std::string& root) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, Dynamic(root).c_str(), 0, KEY_READ, &key) !=
-        ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    Names names;
-    char name[MAX_PATH];
-    for (DWORD i = 0; RegEnumKeyA(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
-        names.push_back(name);
-    }
-    RegCloseKey(key);
-    return names;
+    return SubkeyNames(HKEY_LOCAL_MACHINE, Dynamic(root));
 }
 
 // A text value of a card key; "-" when it is missing.

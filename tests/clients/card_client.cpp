@@ -10,7 +10,6 @@
 //       outstanding.
 //
 // Prints one line per failed check and exits with 1 if any failed.
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,53 +18,18 @@
 #include "include/zvinterfaces.h"
 #include "platform/win32.h"
 #include "tests/clients/module_client.h"
+#include "tests/support/child_kinds.h"
 #include "tests/support/registry_probe.h"
 
 namespace {
 
 using module_client::Check;
-using module_client::g_failures;
 const char kKey[] = "Software\\tzrapi-tests\\card_client";
 const char kMonitorId[] = "{73F5C9C0-E0B3-11D0-A228-08001708F6A5}";
 const char kFlatPanelId[] = "{FDD0C4A0-10DD-11D2-9F6A-EBE03471AF11}";
 const char kTvOutId[] = "{73F5C9C1-E0B3-11D0-A228-08001708F6A5}";
 const char kVideoInId[] = "{73F5C9C2-E0B3-11D0-A228-08001708F6A5}";
 const char kSchemeId[] = "{9D8078C3-E19A-11D0-A228-08001708F6A5}";
-
-void RemoveTree(const std::string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
-        return;
-    }
-    std::vector<std::string> names;
-    char name[MAX_PATH];
-    for (DWORD index = 0; RegEnumKeyA(key, index, name, sizeof name) == ERROR_SUCCESS; ++index) {
-        names.push_back(name);
-    }
-    RegCloseKey(key);
-    for (const std::string& child : names) {
-        RemoveTree(path + "\\" + child);
-    }
-    RegDeleteKeyA(HKEY_CURRENT_USER, path.c_str());
-}
-
-// The class ids of the card's children, in order.
-std::vector<std::string> ChildClasses(IDisplayNode* card) {
-    std::vector<std::string> classes;
-    DWORD started = 0;
-    IDisplayDevice* child = nullptr;
-    while (card->EnumChildren(&child, &started) == S_OK) {
-        CLSID id{};
-        child->GetClassID(&id);
-        classes.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)     ? "monitor"
-                          : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
-                          : IsEqualCLSID(id, CLSID_TvOutDevice)     ? "TV out"
-                          : IsEqualCLSID(id, CLSID_VideoInDevice)   ? "video in"
-                                                                    : "other");
-        child->Release();
-    }
-    return classes;
-}
 
 void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
     const std::string key = kKey;
@@ -76,8 +40,8 @@ void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
     WriteText(HKEY_CURRENT_USER, key + "\\Device4", "CLSID", kTvOutId);
     WriteText(HKEY_CURRENT_USER, key + "\\Device5", "CLSID", kVideoInId);
     Check(persist->Load(kKey, HKEY_CURRENT_USER) == S_OK, "Load of the stored key");
-    const std::vector<std::string> expected = {"monitor", "flat panel", "TV out", "video in"};
-    Check(ChildClasses(card) == expected,
+    const std::vector<std::string> expected = {"monitor", "flat panel", "tv out", "video in"};
+    Check(ChildKinds(card) == expected,
           "Load makes a monitor, a flat panel, a TV out and a video in, nothing else");
 
     const std::string saved = key + "\\Saved";
@@ -104,7 +68,7 @@ void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
     IDisplayNode* clone = nullptr;
     Check(card->Clone(&clone) == S_OK && clone != nullptr, "Clone");
     if (clone != nullptr) {
-        Check(ChildClasses(clone) == expected, "a clone carries copies of the children");
+        Check(ChildKinds(clone) == expected, "a clone carries copies of the children");
         IDisplayPersist* clonePersist = nullptr;
         clone->QueryInterface(IID_IDisplayPersist, reinterpret_cast<void**>(&clonePersist));
         LPSTR path = nullptr;
@@ -115,7 +79,7 @@ void CheckLoadSaveClone(IDisplayNode* card, IDisplayPersist* persist) {
     }
 
     // A null root finds no children; a path longer than the stored-path field is refused.
-    Check(persist->Load(kKey, nullptr) == S_OK && ChildClasses(card).empty(),
+    Check(persist->Load(kKey, nullptr) == S_OK && ChildKinds(card).empty(),
           "Load with a null root leaves no children");
     const std::string tooLong(300, 'k');
     Check(persist->Load(tooLong.c_str(), HKEY_CURRENT_USER) == E_UNEXPECTED,
@@ -126,7 +90,7 @@ void CheckWithoutDriver(IDisplayNode* card, IDisplayPersist* persist) {
     DWORD reason = 0;
     Check(persist->Verify(0, &reason) == S_FALSE && reason == REASON_NOT_USABLE,
           "Verify without a family driver: S_FALSE, reason 2");
-    Check(persist->ReadHardware(0) == E_UNEXPECTED && ChildClasses(card).empty(),
+    Check(persist->ReadHardware(0) == E_UNEXPECTED && ChildKinds(card).empty(),
           "ReadHardware without a family driver fails and makes no devices");
     char path[MAX_PATH] = {};
     Check(card->GetDriverKeyPath(path, sizeof path) == E_UNEXPECTED,
@@ -153,29 +117,12 @@ void CheckWithoutDriver(IDisplayNode* card, IDisplayPersist* persist) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("usage: card_client <module path>\n");
-        return 2;
-    }
-    HMODULE module = module_client::OpenModule(argv[1]);
-    if (module == nullptr) {
-        return 1;
-    }
-    auto getClassObject =
-        module_client::Export<module_client::GetClassObject>(module, "DllGetClassObject");
-    IDisplayNode* card = module_client::CreateChecked<IDisplayNode>(getClassObject, CLSID_Card,
-                                                                    IID_IDisplayNode, "card");
-    if (card != nullptr) {
-        RemoveTree(kKey);
-        IDisplayPersist* persist = nullptr;
-        card->QueryInterface(IID_IDisplayPersist, reinterpret_cast<void**>(&persist));
-        CheckLoadSaveClone(card, persist);
-        CheckWithoutDriver(card, persist);
-        persist->Release();
-        Check(card->Release() == 0, "the card goes with its last Release");
-        RemoveTree(kKey);
-    }
-    module_client::CloseModule(module);
-    std::printf("card: %d failed check(s)\n", g_failures);
-    return g_failures == 0 ? 0 : 1;
+    return module_client::RunObjectClient<IDisplayNode>(
+        argc, argv, "card", CLSID_Card, IID_IDisplayNode,
+        [](IDisplayNode* card, IDisplayPersist* persist) {
+            RemoveTree(HKEY_CURRENT_USER, kKey);
+            CheckLoadSaveClone(card, persist);
+            CheckWithoutDriver(card, persist);
+            RemoveTree(HKEY_CURRENT_USER, kKey);
+        });
 }

@@ -61,17 +61,15 @@ bool SetText(HKEY root, const std::string& path, const char* name, const std::st
 // The subkeys of HKEY_LOCAL_MACHINE\path in listing order, joined by spaces; "(missing)" when
 // the key does not open.
 std::string Subkeys(const std::string& path) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    const auto names = SubkeyNames(HKEY_LOCAL_MACHINE, path);
+    if (!names) {
         return "(missing)";
     }
-    std::string names;
-    char name[MAX_PATH];
-    for (DWORD i = 0; RegEnumKeyA(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
-        names += (names.empty() ? "" : " ") + std::string(name);
+    std::string joined;
+    for (const std::string& name : *names) {
+        joined += (joined.empty() ? "" : " ") + name;
     }
-    RegCloseKey(key);
-    return names;
+    return joined;
 }
 
 std::string Text(const std::string& path, const char* name) {

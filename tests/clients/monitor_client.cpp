@@ -23,7 +23,6 @@
 namespace {
 
 using module_client::Check;
-using module_client::g_failures;
 const char kKey[] = "Software\\tzrapi-tests\\monitor_client";
 
 bool ReadNumber(const std::string& path, const char* name, DWORD* number) {
@@ -151,30 +150,13 @@ void CheckDirectDrawListing(IMonitorDevice* monitor) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("usage: monitor_client <module path>\n");
-        return 2;
-    }
-    HMODULE module = module_client::OpenModule(argv[1]);
-    if (module == nullptr) {
-        return 1;
-    }
-    auto getClassObject =
-        module_client::Export<module_client::GetClassObject>(module, "DllGetClassObject");
-    IMonitorDevice* monitor = module_client::CreateChecked<IMonitorDevice>(
-        getClassObject, CLSID_MonitorDevice, IID_IMonitorDevice, "monitor");
-    if (monitor != nullptr) {
-        RemoveKey(kKey);
-        IDisplayPersist* persist = nullptr;
-        monitor->QueryInterface(IID_IDisplayPersist, reinterpret_cast<void**>(&persist));
-        CheckStoredValues(monitor, persist);
-        CheckGatesAndDetection(monitor, persist);
-        CheckDirectDrawListing(monitor);
-        persist->Release();
-        Check(monitor->Release() == 0, "the monitor goes with its last Release");
-        RemoveKey(kKey);
-    }
-    module_client::CloseModule(module);
-    std::printf("monitor: %d failed check(s)\n", g_failures);
-    return g_failures == 0 ? 0 : 1;
+    return module_client::RunObjectClient<IMonitorDevice>(
+        argc, argv, "monitor", CLSID_MonitorDevice, IID_IMonitorDevice,
+        [](IMonitorDevice* monitor, IDisplayPersist* persist) {
+            RemoveKey(kKey);
+            CheckStoredValues(monitor, persist);
+            CheckGatesAndDetection(monitor, persist);
+            CheckDirectDrawListing(monitor);
+            RemoveKey(kKey);
+        });
 }

@@ -8,7 +8,6 @@
 //       and codes of the other device are refused; afterwards no reference is outstanding.
 //
 // Prints one line per failed check and exits with 1 if any failed.
-#include <cstdio>
 #include <string>
 
 #include "include/zvids.h"
@@ -20,21 +19,9 @@
 namespace {
 
 using module_client::Check;
-using module_client::g_failures;
 const char kKey[] = "Software\\tzrapi-tests\\tvvideo_client";
 
 using module_client::GetClassObject;
-
-template <class T> T* Create(GetClassObject getClassObject, REFCLSID classId, REFIID id) {
-    IClassFactory* factory = nullptr;
-    if (getClassObject(classId, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK) {
-        return nullptr;
-    }
-    T* object = nullptr;
-    factory->CreateInstance(nullptr, id, reinterpret_cast<void**>(&object));
-    factory->Release();
-    return object;
-}
 
 IDisplayPersist* PersistOf(IUnknown* object) {
     IDisplayPersist* persist = nullptr;
@@ -76,8 +63,8 @@ void CheckStoredValues(IDisplayPersist* persist, const std::string& key, const N
 }
 
 void CheckTvOut(GetClassObject getClassObject) {
-    ITvOutDevice* tv = Create<ITvOutDevice>(getClassObject, CLSID_TvOutDevice, IID_ITvOutDevice);
-    Check(tv != nullptr, "the TV out is created through its factory");
+    ITvOutDevice* tv = module_client::CreateChecked<ITvOutDevice>(getClassObject, CLSID_TvOutDevice,
+                                                                  IID_ITvOutDevice, "TV out");
     if (tv == nullptr) {
         return;
     }
@@ -110,9 +97,8 @@ void CheckTvOut(GetClassObject getClassObject) {
 }
 
 void CheckVideoIn(GetClassObject getClassObject) {
-    IVideoInDevice* video =
-        Create<IVideoInDevice>(getClassObject, CLSID_VideoInDevice, IID_IVideoInDevice);
-    Check(video != nullptr, "the video in is created through its factory");
+    IVideoInDevice* video = module_client::CreateChecked<IVideoInDevice>(
+        getClassObject, CLSID_VideoInDevice, IID_IVideoInDevice, "video in");
     if (video == nullptr) {
         return;
     }
@@ -150,27 +136,10 @@ void RemoveKeys() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::printf("usage: tvvideo_client <module path>\n");
-        return 2;
-    }
-    HMODULE module = LoadLibraryA(argv[1]);
-    if (module == nullptr) {
-        std::printf("FAIL: LoadLibrary of %s\n", argv[1]);
-        return 1;
-    }
-    auto getClassObject = module_client::Export<GetClassObject>(module, "DllGetClassObject");
-    auto canUnloadNow =
-        module_client::Export<module_client::CanUnloadNow>(module, "DllCanUnloadNow");
-    Check(getClassObject != nullptr && canUnloadNow != nullptr, "the module exports its entries");
-    if (getClassObject != nullptr && canUnloadNow != nullptr) {
+    return module_client::RunClient(argc, argv, "tvvideo", [](GetClassObject getClassObject) {
         RemoveKeys();
         CheckTvOut(getClassObject);
         CheckVideoIn(getClassObject);
-        Check(canUnloadNow() == S_OK, "DllCanUnloadNow with every object released");
         RemoveKeys();
-    }
-    FreeLibrary(module);
-    std::printf("%d failed check(s)\n", g_failures);
-    return g_failures == 0 ? 0 : 1;
+    });
 }

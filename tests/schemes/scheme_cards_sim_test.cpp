@@ -10,6 +10,7 @@
 #include "sim/machine_builder.h"
 #include "sim/registry_store.h"
 #include "tests/schemes/scheme_support.h"
+#include "tests/support/child_kinds.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/system_test.h"
 
@@ -25,30 +26,15 @@ protected:
     static std::vector<std::vector<std::string>> Cards(ISchemeNode* scheme) {
         std::vector<std::vector<std::string>> cards;
         DWORD cursor = 0;
-        ComRef<IDisplayNode> card;
-        while (scheme->EnumChildren(card.Out(), &cursor) == S_OK) {
-            cards.push_back(Devices(card.Get()));
+        CComPtr<IDisplayNode> card;
+        while (scheme->EnumChildren(card.Receive(), &cursor) == S_OK) {
+            cards.push_back(ChildKinds(card.Get()));
         }
         return cards;
     }
-    static std::vector<std::string> Devices(IDisplayNode* card) {
-        std::vector<std::string> names;
-        DWORD started = 0;
-        ComRef<IDisplayDevice> device;
-        while (card->EnumChildren(device.Out(), &started) == S_OK) {
-            CLSID id{};
-            device->GetClassID(&id);
-            names.push_back(IsEqualCLSID(id, CLSID_MonitorDevice)     ? "monitor"
-                            : IsEqualCLSID(id, CLSID_TvOutDevice)     ? "tv out"
-                            : IsEqualCLSID(id, CLSID_FlatPanelDevice) ? "flat panel"
-                            : IsEqualCLSID(id, CLSID_VideoInDevice)   ? "video in"
-                                                                      : "other");
-        }
-        return names;
-    }
-    static ComRef<ISchemeNode> SystemScheme(DWORD flags = 0) {
-        ComRef<ISchemeNode> scheme;
-        EXPECT_EQ(ZVGetSystemDeviceScheme(scheme.Out(), flags), S_OK);
+    static CComPtr<ISchemeNode> SystemScheme(DWORD flags = 0) {
+        CComPtr<ISchemeNode> scheme;
+        EXPECT_EQ(ZVGetSystemDeviceScheme(scheme.Receive(), flags), S_OK);
         return scheme;
     }
     // Display 1 with a monitor and a TV output, display 2 with a monitor.
@@ -99,7 +85,7 @@ TEST_F(SchemeCardsSimTest, ReadHardwareMakesOneCardPerDisplayOfThePlatformClass)
             builder.ForeignDisplay();
         }
         builder.Install();
-        ComRef<ISchemeNode> scheme = NewScheme();
+        CComPtr<ISchemeNode> scheme = NewScheme();
         EXPECT_EQ(PersistOf(scheme)->ReadHardware(0), c.result);
         EXPECT_EQ(Cards(scheme.Get()).size(), c.cards);
         // A second read replaces the cards.
@@ -119,9 +105,9 @@ TEST_F(SchemeCardsSimTest, TheDeviceFlagsReachEveryCard) {
     EXPECT_EQ(Cards(SystemScheme(0x1).Get()), (CardList{kMonitor, kMonitor}));
     EXPECT_EQ(Cards(SystemScheme(0x8).Get()), (CardList{{"tv out"}, {"tv out"}}));
 
-    ComRef<ISchemeNode> scheme;
+    CComPtr<ISchemeNode> scheme;
     ULONG_PTR cursor = 0;
-    ASSERT_EQ(ZVEnumSchemes(scheme.Out(), &cursor), S_OK);
+    ASSERT_EQ(ZVEnumSchemes(scheme.Receive(), &cursor), S_OK);
     EXPECT_EQ(Cards(scheme.Get()), (CardList{{"monitor", "tv out"}, {"monitor", "tv out"}}));
     ZVEnumSchemes(nullptr, &cursor);
 }
@@ -133,17 +119,17 @@ TEST_F(SchemeCardsSimTest, CardFromDisplayMakesACardWithItsDevicesButKeepsItOutO
                                 .FamilyDisplay({sim::kUnitMonitor, sim::kUnitTv})
                                 .ForeignDisplay()
                                 .Install();
-    ComRef<ISchemeNode> scheme = NewScheme();
-    ComRef<IDisplayNode> card;
-    ASSERT_EQ(scheme->CardFromDisplay("\\\\.\\Display2", card.Out()), S_OK);
-    EXPECT_EQ(Devices(card.Get()), (std::vector<std::string>{"monitor", "tv out"}));
-    ASSERT_EQ(scheme->CardFromDisplayEx("\\\\.\\Display2", card.Out(), 0x8), S_OK);
-    EXPECT_EQ(Devices(card.Get()), (std::vector<std::string>{"tv out"}));
+    CComPtr<ISchemeNode> scheme = NewScheme();
+    CComPtr<IDisplayNode> card;
+    ASSERT_EQ(scheme->CardFromDisplay("\\\\.\\Display2", card.Receive()), S_OK);
+    EXPECT_EQ(ChildKinds(card.Get()), (std::vector<std::string>{"monitor", "tv out"}));
+    ASSERT_EQ(scheme->CardFromDisplayEx("\\\\.\\Display2", card.Receive(), 0x8), S_OK);
+    EXPECT_EQ(ChildKinds(card.Get()), (std::vector<std::string>{"tv out"}));
     EXPECT_EQ(Cards(scheme.Get()).size(), 0u);
 
     // The card is the display's: its adapter record comes from display 2.
     machine.Displays().Display(2)->Layout().adapter.words[sim::kBoardTypeWord] = 20;
-    ASSERT_EQ(scheme->CardFromDisplay("\\\\.\\Display2", card.Out()), S_OK);
+    ASSERT_EQ(scheme->CardFromDisplay("\\\\.\\Display2", card.Receive()), S_OK);
     DWORD_PTR boardType = 0;
     EXPECT_EQ(card->GetProperty(2, &boardType), S_OK);
     EXPECT_EQ(boardType, 20u);
@@ -154,26 +140,26 @@ TEST_F(SchemeCardsSimTest, CardFromDisplayMakesACardWithItsDevicesButKeepsItOutO
         EXPECT_EQ(scheme->CardFromDisplay(name, &none), E_UNEXPECTED) << name;
         EXPECT_EQ(none, nullptr);
     }
-    EXPECT_EQ(scheme->CardFromDisplay(nullptr, card.Out()), E_UNEXPECTED);
+    EXPECT_EQ(scheme->CardFromDisplay(nullptr, card.Receive()), E_UNEXPECTED);
     EXPECT_EQ(scheme->CardFromDisplay("DISPLAY", nullptr), E_UNEXPECTED);
 }
 
 TEST_F(SchemeCardsSimTest, VerifyAsksATemporaryCardOfTheSchemesDisplay) {
     // The display number is the one of the last display a card was asked for.
     sim::MachineBuilder().PlatformClass(2002).FamilyDisplay().ForeignDisplay().Install();
-    ComRef<ISchemeNode> scheme = NewScheme();
-    ComRef<IDisplayPersist> persist = PersistOf(scheme);
+    CComPtr<ISchemeNode> scheme = NewScheme();
+    CComPtr<IDisplayPersist> persist = PersistOf(scheme);
     DWORD reason = 77;
     EXPECT_EQ(persist->Verify(0, &reason), S_OK);
     EXPECT_EQ(reason, 77u);
-    ComRef<IDisplayNode> card;
-    scheme->CardFromDisplay("\\\\.\\Display2", card.Out());
+    CComPtr<IDisplayNode> card;
+    scheme->CardFromDisplay("\\\\.\\Display2", card.Receive());
     EXPECT_EQ(persist->Verify(0, &reason), E_UNEXPECTED);
     // A clone keeps the display number.
-    ComRef<ISchemeNode> copy;
-    ASSERT_EQ(scheme->Clone(copy.Out()), S_OK);
+    CComPtr<ISchemeNode> copy;
+    ASSERT_EQ(scheme->Clone(copy.Receive()), S_OK);
     EXPECT_EQ(PersistOf(copy)->Verify(0, &reason), E_UNEXPECTED);
-    ASSERT_EQ(scheme->CardFromDisplay("\\\\.\\Display1", card.Out()), S_OK);
+    ASSERT_EQ(scheme->CardFromDisplay("\\\\.\\Display1", card.Receive()), S_OK);
     EXPECT_EQ(persist->Verify(0, &reason), S_OK);
 
     // The card's own answer: on the 9x line without the configuration manager's key.
@@ -187,7 +173,7 @@ TEST_F(SchemeCardsSimTest, VerifyAsksATemporaryCardOfTheSchemesDisplay) {
 
 TEST_F(SchemeCardsSimTest, SavedCardsLoadBackByTheirClassIdWhateverTheirKeyIsCalled) {
     InstallTwoDisplays();
-    ComRef<ISchemeNode> scheme = SystemScheme();
+    CComPtr<ISchemeNode> scheme = SystemScheme();
     SaveSystemScheme("Home");
     const std::string home = kSchemes + "\\Home";
     std::string text;
@@ -203,15 +189,15 @@ TEST_F(SchemeCardsSimTest, SavedCardsLoadBackByTheirClassIdWhateverTheirKeyIsCal
     WriteText(HKEY_CURRENT_USER, home + "\\Spare", "CLSID", kCardClassText);
     WriteText(HKEY_CURRENT_USER, home + "\\Nested", "CLSID", kSchemeClassText);
     WriteText(HKEY_CURRENT_USER, home + "\\Junk", "CLSID", "junk");
-    ComRef<ISchemeNode> loaded = NewScheme();
+    CComPtr<ISchemeNode> loaded = NewScheme();
     ASSERT_EQ(loaded->SetName("Home"), S_OK);
     ASSERT_EQ(PersistOf(loaded)->Load(nullptr, nullptr), S_OK);
     EXPECT_EQ(Cards(loaded.Get()), (CardList{{"monitor", "tv out"}, kMonitor, {}}));
     // Each card remembers its own key, and is a card of the first display.
     sim::Machine::Current().Displays().Display(2)->Layout().adapter.words[sim::kBoardTypeWord] = 20;
     DWORD cursor = 0;
-    ComRef<IDisplayNode> card;
-    ASSERT_EQ(loaded->EnumChildren(card.Out(), &cursor), S_OK);
+    CComPtr<IDisplayNode> card;
+    ASSERT_EQ(loaded->EnumChildren(card.Receive(), &cursor), S_OK);
     EXPECT_EQ(PathOf(PersistOf(card).Get()), home + "\\CARD0");
     DWORD reason = 0;
     ASSERT_EQ(PersistOf(card)->Verify(0, &reason), S_OK);
@@ -220,16 +206,16 @@ TEST_F(SchemeCardsSimTest, SavedCardsLoadBackByTheirClassIdWhateverTheirKeyIsCal
     EXPECT_EQ(boardType, 16u);
 
     // A clone has copies of the cards (other objects) and no stored path.
-    ComRef<ISchemeNode> copy;
-    ASSERT_EQ(loaded->Clone(copy.Out()), S_OK);
+    CComPtr<ISchemeNode> copy;
+    ASSERT_EQ(loaded->Clone(copy.Receive()), S_OK);
     EXPECT_EQ(Cards(copy.Get()), Cards(loaded.Get()));
     EXPECT_EQ(NameOf(copy.Get()), "Home");
     EXPECT_EQ(PathOf(PersistOf(copy).Get()), "");
     cursor = 0;
-    ComRef<IDisplayNode> copied;
-    ASSERT_EQ(copy->EnumChildren(copied.Out(), &cursor), S_OK);
+    CComPtr<IDisplayNode> copied;
+    ASSERT_EQ(copy->EnumChildren(copied.Receive(), &cursor), S_OK);
     cursor = 0;
-    ASSERT_EQ(loaded->EnumChildren(card.Out(), &cursor), S_OK);
+    ASSERT_EQ(loaded->EnumChildren(card.Receive(), &cursor), S_OK);
     EXPECT_NE(copied.Get(), card.Get());
 
     // A Load replaces the cards; a key that cannot be listed leaves none.
@@ -254,7 +240,7 @@ TEST_F(SchemeCardsSimTest, ASaveOfFewerCardsOrDevicesLeavesNoPhantomsBehind) {
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, home + "\\CARD1"));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, home + "\\CARD0\\Device1"));
 
-    ComRef<ISchemeNode> loaded = NewScheme();
+    CComPtr<ISchemeNode> loaded = NewScheme();
     ASSERT_EQ(loaded->SetName("Home"), S_OK);
     ASSERT_EQ(PersistOf(loaded)->Load(nullptr, nullptr), S_OK);
     EXPECT_EQ(Cards(loaded.Get()), (CardList{kMonitor}));
@@ -267,7 +253,7 @@ TEST_F(SchemeCardsSimTest, SaveAnswersSuccessWhenNothingCanBeWritten) {
                                 .Key("HKEY_CURRENT_USER\\" + kSchemes)
                                 .Install();
     machine.Registry().SetReadOnly("HKEY_CURRENT_USER\\" + kSchemes, true);
-    ComRef<ISchemeNode> scheme = SystemScheme();
+    CComPtr<ISchemeNode> scheme = SystemScheme();
     ASSERT_EQ(Cards(scheme.Get()).size(), 1u);
     ASSERT_EQ(scheme->SetName("Home"), S_OK);
     EXPECT_EQ(PersistOf(scheme)->Save(nullptr, nullptr), S_OK);
@@ -282,8 +268,8 @@ TEST_F(SchemeCardsSimTest, AStoredSchemeWithALongNameIsEnumeratedWithItsCards) {
     ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, kSchemes + "\\" + name + "\\CARD0"));
 
     ULONG_PTR cursor = 2;
-    ComRef<ISchemeNode> stored;
-    ASSERT_EQ(ZVEnumSchemes(stored.Out(), &cursor), S_OK);
+    CComPtr<ISchemeNode> stored;
+    ASSERT_EQ(ZVEnumSchemes(stored.Receive(), &cursor), S_OK);
     EXPECT_EQ(NameOf(stored.Get()), name.substr(0, 19));
     EXPECT_EQ(Cards(stored.Get()), (CardList{kMonitor}));
     // Deleting it by its stored path takes the whole key.

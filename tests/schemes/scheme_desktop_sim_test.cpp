@@ -25,26 +25,15 @@ protected:
             .Install();
     }
     static std::vector<std::string> StoredSchemes() {
-        std::vector<std::string> names;
-        HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kSchemes.c_str(), 0, KEY_READ, &key) !=
-            ERROR_SUCCESS) {
-            return names;
-        }
-        char name[MAX_PATH];
-        for (DWORD i = 0; RegEnumKeyA(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
-            names.push_back(name);
-        }
-        RegCloseKey(key);
-        return names;
+        return SubkeyNames(HKEY_CURRENT_USER, kSchemes).value_or(std::vector<std::string>{});
     }
 };
 
 TEST_F(SchemeDesktopSimTest, SaveKeepsTheIconsAndApplyPutsThemBack) {
     sim::Machine& machine = Shell();
-    ComRef<ISchemeNode> scheme = NewScheme();
+    CComPtr<ISchemeNode> scheme = NewScheme();
     ASSERT_EQ(scheme->SetName("Home"), S_OK);
-    ComRef<IDisplayPersist> persist = PersistOf(scheme);
+    CComPtr<IDisplayPersist> persist = PersistOf(scheme);
     ASSERT_EQ(persist->Save(nullptr, nullptr), S_OK);
     EXPECT_EQ(ValueNames(kSchemes + "\\Home\\Desktop"), (std::vector<std::string>{"A", "B"}));
 
@@ -64,8 +53,8 @@ TEST_F(SchemeDesktopSimTest, SaveKeepsTheIconsAndApplyPutsThemBack) {
 
 TEST_F(SchemeDesktopSimTest, TheLayoutGoesBelowTheSchemesKeyByNameWhereverTheSchemeIsSaved) {
     Shell();
-    ComRef<ISchemeNode> scheme = NewScheme();
-    ComRef<IDisplayPersist> persist = PersistOf(scheme);
+    CComPtr<ISchemeNode> scheme = NewScheme();
+    CComPtr<IDisplayPersist> persist = PersistOf(scheme);
     ASSERT_EQ(scheme->SetName("Elsewhere"), S_OK);
     const std::string path = ScratchKey() + "\\Travel";
     ASSERT_EQ(persist->Save(path.c_str(), HKEY_CURRENT_USER), S_OK);
@@ -82,8 +71,8 @@ TEST_F(SchemeDesktopSimTest, TheLayoutGoesBelowTheSchemesKeyByNameWhereverTheSch
 
 TEST_F(SchemeDesktopSimTest, AnUnnamedSchemeHasNoLayoutOfItsOwn) {
     sim::Machine& machine = Shell();
-    ComRef<ISchemeNode> scheme = NewScheme();
-    ComRef<IDisplayPersist> persist = PersistOf(scheme);
+    CComPtr<ISchemeNode> scheme = NewScheme();
+    CComPtr<IDisplayPersist> persist = PersistOf(scheme);
     const std::string path = ScratchKey() + "\\Unnamed";
     ASSERT_EQ(persist->Save(path.c_str(), HKEY_CURRENT_USER), S_OK);
     // Nothing below the schemes key: no layout under an empty name, and so no stored scheme

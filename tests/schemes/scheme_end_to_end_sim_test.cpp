@@ -54,8 +54,8 @@ protected:
         std::vector<std::string> names;
         ULONG_PTR cursor = 0;
         for (;;) {
-            ComRef<ISchemeNode> scheme;
-            if (ZVEnumSchemes(scheme.Out(), &cursor) != S_OK) {
+            CComPtr<ISchemeNode> scheme;
+            if (ZVEnumSchemes(scheme.Receive(), &cursor) != S_OK) {
                 return names;
             }
             names.push_back(NameOf(scheme.Get()));
@@ -114,8 +114,8 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsTheModeAndTheIconsBack) {
 
 // Every setting a scheme holds comes back on the display it was read from: both displays'
 // modes, the monitors' gamma and picture position, the flat panel's gamma, the TV output's
-// adjustments, the video input's picture and input, and the icons. The second card's mode reaches the second display,
-// not the primary.
+// adjustments, the video input's picture and input, and the icons. The second card's mode reaches
+// the second display, not the primary.
 TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsEverySettingBackOnItsDisplay) {
     constexpr uint32_t kCaptureIdentity = 0x1234;
     constexpr int32_t kBrightness = 0; // VideoProcAmp_Brightness
@@ -128,15 +128,15 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileAppliedPutsEverySettingBackOnItsDisplay
     second.units[sim::kUnitFlatPanel] = sim::DisplayLayout::FlatPanelUnit();
     second.current.width = 800;
     second.current.height = 600;
-    sim::Machine& machine = sim::MachineBuilder()
-                                .PlatformClass(2002)
-                                .Display(first)
-                                .Display(second)
-                                .CaptureDevice(sim::CaptureFilter::Capture("TZR Video Capture",
-                                                                           kCaptureIdentity))
-                                .DesktopIcon("Computer", 10, 20)
-                                .DesktopIcon("Documents", 10, 90)
-                                .Install();
+    sim::Machine& machine =
+        sim::MachineBuilder()
+            .PlatformClass(2002)
+            .Display(first)
+            .Display(second)
+            .CaptureDevice(sim::CaptureFilter::Capture("TZR Video Capture", kCaptureIdentity))
+            .DesktopIcon("Computer", 10, 20)
+            .DesktopIcon("Documents", 10, 90)
+            .Install();
     sim::CaptureFilter& capture = *machine.Capture().Find("TZR Video Capture");
     const uint32_t gamma = sim::kAdjustGamma;
     Adjustment(machine, 1, sim::kUnitTv, kTvBrightness) = 65;
@@ -198,8 +198,8 @@ TEST_F(SchemeEndToEndSimTest, ASchemeFileThatNamesAStoredMonitorAppliesThatMonit
     SaveSystemScheme("Home");
     const std::string monitor = kSchemes + "\\Home\\CARD0\\Device0";
     // What the stored monitor's own Apply answers is what the file passes on.
-    ComRef<IDisplayPersist> object;
-    ASSERT_EQ(ZVGeneratePersistObjectFromPath(monitor.c_str(), object.Out(), nullptr), S_OK);
+    CComPtr<IDisplayPersist> object;
+    ASSERT_EQ(ZVGeneratePersistObjectFromPath(monitor.c_str(), object.Receive(), nullptr), S_OK);
     const HRESULT applied = object->Apply(0);
 
     ChangeDisplaySize(1, 640, 480);
@@ -231,8 +231,8 @@ TEST_F(SchemeEndToEndSimTest, AStoredMonitorOfTheSecondCardAppliesToTheSecondDis
 
     // The same values with no card around them: nothing is detected on this platform class, the
     // gamma cannot be sent.
-    ComRef<IDisplayPersist> object;
-    ASSERT_EQ(ZVGeneratePersistObjectFromPath(monitor.c_str(), object.Out(), nullptr), S_OK);
+    CComPtr<IDisplayPersist> object;
+    ASSERT_EQ(ZVGeneratePersistObjectFromPath(monitor.c_str(), object.Receive(), nullptr), S_OK);
     const std::string loose = ScratchKey() + "\\Monitor";
     ASSERT_EQ(object->Save(loose.c_str(), HKEY_CURRENT_USER), S_OK);
     Adjustment(machine, 2, sim::kUnitMonitor, gamma) = 200;
@@ -248,7 +248,7 @@ TEST_F(SchemeEndToEndSimTest, StoredSchemesAreListedDeletedAndSavedAgainWithoutP
     SaveSystemScheme("Work");
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"System Scheme", "Home", "Work"}));
 
-    ComRef<ISchemeNode> scheme = NewScheme();
+    CComPtr<ISchemeNode> scheme = NewScheme();
     ASSERT_EQ(scheme->DeleteStored((kSchemes + "\\Home").c_str()), S_OK);
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"System Scheme", "Work"}));
 
@@ -256,22 +256,23 @@ TEST_F(SchemeEndToEndSimTest, StoredSchemesAreListedDeletedAndSavedAgainWithoutP
     // what was saved, not with the card and the TV output of the first save.
     Driver(machine, 2).Layout().driver = sim::DriverKind::None;
     SaveSystemScheme("Work", 0x1);
-    ComRef<IDisplayPersist> work;
-    ASSERT_EQ(ZVGeneratePersistObjectFromPath((kSchemes + "\\Work").c_str(), work.Out(), nullptr),
-              S_OK);
-    ComRef<ISchemeNode> loaded;
-    ASSERT_EQ(work->QueryInterface(IID_IDisplayNode, loaded.OutVoid()), S_OK);
+    CComPtr<IDisplayPersist> work;
+    ASSERT_EQ(
+        ZVGeneratePersistObjectFromPath((kSchemes + "\\Work").c_str(), work.Receive(), nullptr),
+        S_OK);
+    CComPtr<ISchemeNode> loaded;
+    ASSERT_EQ(work->QueryInterface(IID_IDisplayNode, loaded.ReceiveVoid()), S_OK);
     DWORD cursor = 0;
-    ComRef<IDisplayNode> card;
-    ASSERT_EQ(loaded->EnumChildren(card.Out(), &cursor), S_OK);
+    CComPtr<IDisplayNode> card;
+    ASSERT_EQ(loaded->EnumChildren(card.Receive(), &cursor), S_OK);
     DWORD started = 0;
-    ComRef<IDisplayDevice> device;
-    ASSERT_EQ(card->EnumChildren(device.Out(), &started), S_OK);
+    CComPtr<IDisplayDevice> device;
+    ASSERT_EQ(card->EnumChildren(device.Receive(), &started), S_OK);
     CLSID classId{};
     device->GetClassID(&classId);
     EXPECT_TRUE(IsEqualCLSID(classId, CLSID_MonitorDevice));
-    EXPECT_EQ(card->EnumChildren(device.Out(), &started), E_UNEXPECTED);
-    EXPECT_EQ(loaded->EnumChildren(card.Out(), &cursor), E_UNEXPECTED);
+    EXPECT_EQ(card->EnumChildren(device.Receive(), &started), E_UNEXPECTED);
+    EXPECT_EQ(loaded->EnumChildren(card.Receive(), &cursor), E_UNEXPECTED);
 }
 
 } // namespace

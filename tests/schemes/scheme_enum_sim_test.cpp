@@ -33,8 +33,8 @@ protected:
     static std::vector<Yielded> Walk(ULONG_PTR& cursor) {
         std::vector<Yielded> seen;
         for (;;) {
-            ComRef<ISchemeNode> scheme;
-            HRESULT result = ZVEnumSchemes(scheme.Out(), &cursor);
+            CComPtr<ISchemeNode> scheme;
+            HRESULT result = ZVEnumSchemes(scheme.Receive(), &cursor);
             if (result != S_OK) {
                 EXPECT_EQ(result, E_UNEXPECTED);
                 EXPECT_FALSE(scheme);
@@ -55,8 +55,8 @@ TEST_F(SchemeEnumSimTest, TheSystemSchemeComesFirstThenEveryStoredSchemeLoaded) 
               (std::vector<Yielded>{
                   {"System Scheme", ""}, {"Home", Stored("Home")}, {"Work", Stored("Work")}}));
     // After the end the cursor holds no list: further calls and the close call find nothing.
-    ComRef<ISchemeNode> after;
-    EXPECT_EQ(ZVEnumSchemes(after.Out(), &cursor), E_UNEXPECTED);
+    CComPtr<ISchemeNode> after;
+    EXPECT_EQ(ZVEnumSchemes(after.Receive(), &cursor), E_UNEXPECTED);
     EXPECT_FALSE(after);
     EXPECT_EQ(ZVEnumSchemes(nullptr, &cursor), S_OK);
 }
@@ -70,14 +70,14 @@ TEST_F(SchemeEnumSimTest, WithoutStoredSchemesTheWalkEndsAfterTheSystemScheme) {
 TEST_F(SchemeEnumSimTest, TheStoredListIsTheOneTakenWhenTheWalkReachedIt) {
     Machine({"Alpha", "Beta"});
     ULONG_PTR cursor = 0;
-    ComRef<ISchemeNode> scheme;
-    ASSERT_EQ(ZVEnumSchemes(scheme.Out(), &cursor), S_OK);
+    CComPtr<ISchemeNode> scheme;
+    ASSERT_EQ(ZVEnumSchemes(scheme.Receive(), &cursor), S_OK);
     EXPECT_EQ(cursor, 2u);
     // A close call right after the "System Scheme" has nothing to release.
     EXPECT_EQ(ZVEnumSchemes(nullptr, &cursor), S_OK);
     EXPECT_EQ(cursor, 2u);
 
-    ASSERT_EQ(ZVEnumSchemes(scheme.Out(), &cursor), S_OK);
+    ASSERT_EQ(ZVEnumSchemes(scheme.Receive(), &cursor), S_OK);
     EXPECT_EQ(NameOf(scheme.Get()), "Alpha");
     ASSERT_EQ(RegDeleteKeyA(HKEY_CURRENT_USER, Stored("Beta").c_str()), ERROR_SUCCESS);
     HKEY added = nullptr;
@@ -87,10 +87,10 @@ TEST_F(SchemeEnumSimTest, TheStoredListIsTheOneTakenWhenTheWalkReachedIt) {
     RegCloseKey(added);
 
     // Beta is still yielded, with its name and without cards, as its key is gone.
-    ASSERT_EQ(ZVEnumSchemes(scheme.Out(), &cursor), S_OK);
+    ASSERT_EQ(ZVEnumSchemes(scheme.Receive(), &cursor), S_OK);
     EXPECT_EQ(NameOf(scheme.Get()), "Beta");
     EXPECT_EQ(CardCount(scheme.Get()), 0);
-    EXPECT_EQ(ZVEnumSchemes(scheme.Out(), &cursor), E_UNEXPECTED);
+    EXPECT_EQ(ZVEnumSchemes(scheme.Receive(), &cursor), E_UNEXPECTED);
 }
 
 TEST_F(SchemeEnumSimTest, ACloseCallReleasesTheListOfAWalkLeftEarly) {
@@ -98,24 +98,24 @@ TEST_F(SchemeEnumSimTest, ACloseCallReleasesTheListOfAWalkLeftEarly) {
     for (int taken = 0; taken <= 4; ++taken) {
         ULONG_PTR cursor = 0;
         for (int i = 0; i < taken; ++i) {
-            ComRef<ISchemeNode> scheme;
-            ZVEnumSchemes(scheme.Out(), &cursor);
+            CComPtr<ISchemeNode> scheme;
+            ZVEnumSchemes(scheme.Receive(), &cursor);
         }
         // The list is freed once (the sanitizer build reports a leak or a double free).
         EXPECT_EQ(ZVEnumSchemes(nullptr, &cursor), S_OK);
         EXPECT_EQ(ZVEnumSchemes(nullptr, &cursor), S_OK);
     }
     EXPECT_EQ(ZVEnumSchemes(nullptr, nullptr), S_OK);
-    ComRef<ISchemeNode> scheme;
-    EXPECT_EQ(ZVEnumSchemes(scheme.Out(), nullptr), E_UNEXPECTED);
+    CComPtr<ISchemeNode> scheme;
+    EXPECT_EQ(ZVEnumSchemes(scheme.Receive(), nullptr), E_UNEXPECTED);
 }
 
 TEST_F(SchemeEnumSimTest, AStoredNameLongerThanTheNameFieldStillNamesItsKey) {
     const std::string name = "A scheme whose name is long";
     Machine({name});
     ULONG_PTR cursor = 2;
-    ComRef<ISchemeNode> scheme;
-    ASSERT_EQ(ZVEnumSchemes(scheme.Out(), &cursor), S_OK);
+    CComPtr<ISchemeNode> scheme;
+    ASSERT_EQ(ZVEnumSchemes(scheme.Receive(), &cursor), S_OK);
     EXPECT_EQ(NameOf(scheme.Get()), name.substr(0, 19));
     EXPECT_EQ(PathOf(PersistOf(scheme).Get()), Stored(name));
     ZVEnumSchemes(nullptr, &cursor);
@@ -125,9 +125,9 @@ TEST_F(SchemeEnumSimTest, TheSystemSchemeOfADisplayWithoutTheFamilyDriverHasNoCa
     for (int platformClass : {1000, 1002, 2001, 2002}) {
         sim::MachineBuilder().PlatformClass(platformClass).ForeignDisplay().Install();
         for (DWORD flags : {0u, 1u}) {
-            ComRef<ISchemeNode> scheme;
-            EXPECT_EQ(flags == 0 ? ZVGetSystemScheme(scheme.Out())
-                                 : ZVGetSystemDeviceScheme(scheme.Out(), flags),
+            CComPtr<ISchemeNode> scheme;
+            EXPECT_EQ(flags == 0 ? ZVGetSystemScheme(scheme.Receive())
+                                 : ZVGetSystemDeviceScheme(scheme.Receive(), flags),
                       S_OK);
             ASSERT_TRUE(scheme);
             EXPECT_EQ(NameOf(scheme.Get()), "System Scheme");

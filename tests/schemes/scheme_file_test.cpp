@@ -49,30 +49,30 @@ protected:
 
 TEST_F(SchemeFileTest, AStoredSchemeIsMadeAndLoadedFromItsKey) {
     const std::string path = StoreObject("Home", kSchemeClassText);
-    ComRef<IDisplayPersist> object;
+    CComPtr<IDisplayPersist> object;
     CLSID classId{};
-    ASSERT_EQ(ZVGeneratePersistObjectFromPath(path.c_str(), object.Out(), &classId), S_OK);
+    ASSERT_EQ(ZVGeneratePersistObjectFromPath(path.c_str(), object.Receive(), &classId), S_OK);
     EXPECT_TRUE(IsEqualCLSID(classId, CLSID_Scheme));
     EXPECT_EQ(PathOf(object.Get()), path);
-    ComRef<ISchemeNode> scheme;
-    ASSERT_EQ(object->QueryInterface(IID_IDisplayNode, scheme.OutVoid()), S_OK);
+    CComPtr<ISchemeNode> scheme;
+    ASSERT_EQ(object->QueryInterface(IID_IDisplayNode, scheme.ReceiveVoid()), S_OK);
     EXPECT_EQ(NameOf(scheme.Get()), "Home");
 
-    ComRef<IDisplayPersist> second;
-    EXPECT_EQ(ZVGeneratePersistObjectFromPath(path.c_str(), second.Out(), nullptr), S_OK);
+    CComPtr<IDisplayPersist> second;
+    EXPECT_EQ(ZVGeneratePersistObjectFromPath(path.c_str(), second.Receive(), nullptr), S_OK);
 }
 
 TEST_F(SchemeFileTest, CardsAndTheCreatableDevicesAreMadeFromTheirKeysToo) {
     for (const StoredClass& c : kStoredClasses) {
         const std::string path = StoreObject(c.classText, c.classText);
-        ComRef<IDisplayPersist> object;
+        CComPtr<IDisplayPersist> object;
         CLSID classId{};
-        ASSERT_EQ(ZVGeneratePersistObjectFromPath(path.c_str(), object.Out(), &classId), S_OK)
+        ASSERT_EQ(ZVGeneratePersistObjectFromPath(path.c_str(), object.Receive(), &classId), S_OK)
             << c.classText;
         EXPECT_TRUE(IsEqualCLSID(classId, *c.classId));
         EXPECT_EQ(PathOf(object.Get()), path);
-        ComRef<IUnknown> primary;
-        EXPECT_EQ(object->QueryInterface(*c.primary, primary.OutVoid()), S_OK) << c.classText;
+        CComPtr<IUnknown> primary;
+        EXPECT_EQ(object->QueryInterface(*c.primary, primary.ReceiveVoid()), S_OK) << c.classText;
     }
 }
 

@@ -7,25 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "foundation/com_ptr.h"
 #include "include/tzrapi.h"
 #include "include/zvinterfaces.h"
-#include "tests/support/com_ref.h"
+#include "tests/support/factory_object.h"
 #include "tests/support/registry_probe.h"
 
 // A new scheme from the scheme's class factory, as a client of the module makes one.
-inline ComRef<ISchemeNode> NewScheme() {
-    ComRef<ISchemeNode> scheme;
-    ComRef<IClassFactory> factory;
-    EXPECT_EQ(DllGetClassObject(CLSID_Scheme, IID_IClassFactory, factory.OutVoid()), S_OK);
-    if (factory) {
-        EXPECT_EQ(factory->CreateInstance(nullptr, IID_IDisplayNode, scheme.OutVoid()), S_OK);
-    }
-    return scheme;
+inline CComPtr<ISchemeNode> NewScheme() {
+    return FactoryObject<ISchemeNode>(CLSID_Scheme, IID_IDisplayNode);
 }
 
-template <class T> ComRef<IDisplayPersist> PersistOf(const ComRef<T>& object) {
-    ComRef<IDisplayPersist> persist;
-    EXPECT_EQ(object->QueryInterface(IID_IDisplayPersist, persist.OutVoid()), S_OK);
+template <class T> CComPtr<IDisplayPersist> PersistOf(const CComPtr<T>& object) {
+    CComPtr<IDisplayPersist> persist;
+    EXPECT_EQ(object->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid()), S_OK);
     return persist;
 }
 
@@ -46,8 +41,8 @@ inline int CardCount(ISchemeNode* scheme) {
     DWORD cursor = 0;
     int count = 0;
     for (;;) {
-        ComRef<IDisplayNode> card;
-        if (scheme->EnumChildren(card.Out(), &cursor) != S_OK) {
+        CComPtr<IDisplayNode> card;
+        if (scheme->EnumChildren(card.Receive(), &cursor) != S_OK) {
             return count;
         }
         ++count;
@@ -56,8 +51,8 @@ inline int CardCount(ISchemeNode* scheme) {
 
 // The live state saved as the stored scheme of the name, its cards read with the device flags.
 inline void SaveSystemScheme(const char* name, DWORD flags = 0) {
-    ComRef<ISchemeNode> scheme;
-    ASSERT_EQ(ZVGetSystemDeviceScheme(scheme.Out(), flags), S_OK);
+    CComPtr<ISchemeNode> scheme;
+    ASSERT_EQ(ZVGetSystemDeviceScheme(scheme.Receive(), flags), S_OK);
     ASSERT_EQ(scheme->SetName(name), S_OK);
     ASSERT_EQ(PersistOf(scheme)->Save(nullptr, nullptr), S_OK);
 }

@@ -44,7 +44,7 @@ TEST_F(SchemeTest, NamesFitTheTwentyByteFieldAndAreRefusedOnlyWhenTheyCannotName
         {nullptr, E_UNEXPECTED, "Before"},
     };
     for (const Case& c : cases) {
-        ComRef<ISchemeNode> scheme = NewScheme();
+        CComPtr<ISchemeNode> scheme = NewScheme();
         ASSERT_EQ(scheme->SetName("Before"), S_OK);
         EXPECT_EQ(scheme->SetName(c.given), c.result) << (c.given ? c.given : "(null)");
         // GetName writes the name and its terminator, never more than the 20-byte field.
@@ -62,8 +62,8 @@ TEST_F(SchemeTest, NamesFitTheTwentyByteFieldAndAreRefusedOnlyWhenTheyCannotName
 TEST_F(SchemeTest, LoadTakesTheNameFromThePathAndRemembersThePath) {
     const std::string home = ScratchKey() + "\\Home";
     Create(home);
-    ComRef<ISchemeNode> scheme = NewScheme();
-    ComRef<IDisplayPersist> persist = PersistOf(scheme);
+    CComPtr<ISchemeNode> scheme = NewScheme();
+    CComPtr<IDisplayPersist> persist = PersistOf(scheme);
     ASSERT_EQ(scheme->SetName("Work"), S_OK);
 
     EXPECT_EQ(persist->Load(home.c_str(), HKEY_CURRENT_USER), S_OK);
@@ -78,8 +78,8 @@ TEST_F(SchemeTest, LoadTakesTheNameFromThePathAndRemembersThePath) {
 }
 
 TEST_F(SchemeTest, AnUnnamedSchemeNeedsAPathAndAPathMustFitTheStoredPath) {
-    ComRef<ISchemeNode> scheme = NewScheme();
-    ComRef<IDisplayPersist> persist = PersistOf(scheme);
+    CComPtr<ISchemeNode> scheme = NewScheme();
+    CComPtr<IDisplayPersist> persist = PersistOf(scheme);
     EXPECT_EQ(persist->Load(nullptr, nullptr), E_UNEXPECTED);
     EXPECT_EQ(persist->Save(nullptr, nullptr), E_UNEXPECTED);
     EXPECT_EQ(PathOf(persist.Get()), "");
@@ -93,8 +93,8 @@ TEST_F(SchemeTest, AnUnnamedSchemeNeedsAPathAndAPathMustFitTheStoredPath) {
 
 TEST_F(SchemeTest, SaveWritesTheSchemeKeyAndKeepsAnUnnamedSchemeUnnamed) {
     const std::string path = ScratchKey() + "\\Saved";
-    ComRef<ISchemeNode> scheme = NewScheme();
-    ComRef<IDisplayPersist> persist = PersistOf(scheme);
+    CComPtr<ISchemeNode> scheme = NewScheme();
+    CComPtr<IDisplayPersist> persist = PersistOf(scheme);
     EXPECT_EQ(persist->Save(path.c_str(), nullptr), S_OK);
     EXPECT_EQ(NameOf(scheme.Get()), "");
     EXPECT_EQ(PathOf(persist.Get()), path);
@@ -119,7 +119,7 @@ TEST_F(SchemeTest, DeleteStoredRemovesTheKeyTreeBelowTheCurrentUser) {
     Create(doomed + "\\CARD0\\Device0");
     Create(doomed + "\\Desktop");
     Create(ScratchKey() + "\\Kept");
-    ComRef<ISchemeNode> scheme = NewScheme();
+    CComPtr<ISchemeNode> scheme = NewScheme();
     ASSERT_EQ(scheme->SetName("Doomed"), S_OK);
 
     EXPECT_EQ(scheme->DeleteStored(doomed.c_str()), S_OK);
@@ -139,7 +139,7 @@ TEST_F(SchemeTest, DeleteStoredRemovesTheKeyTreeBelowTheCurrentUser) {
 }
 
 TEST_F(SchemeTest, WalksOfAnEmptySchemeEndAtOnce) {
-    ComRef<ISchemeNode> scheme = NewScheme();
+    CComPtr<ISchemeNode> scheme = NewScheme();
     DWORD cursor = 7;
     EXPECT_EQ(scheme->EnumChildren(nullptr, &cursor), S_OK);
     EXPECT_EQ(cursor, 7u);
@@ -154,8 +154,8 @@ TEST_F(SchemeTest, WalksOfAnEmptySchemeEndAtOnce) {
     const std::string path = ScratchKey() + "\\Source";
     Create(path);
     ASSERT_EQ(PersistOf(scheme)->Load(path.c_str(), HKEY_CURRENT_USER), S_OK);
-    ComRef<ISchemeNode> copy;
-    ASSERT_EQ(scheme->Clone(copy.Out()), S_OK);
+    CComPtr<ISchemeNode> copy;
+    ASSERT_EQ(scheme->Clone(copy.Receive()), S_OK);
     ASSERT_TRUE(copy);
     EXPECT_NE(copy.Get(), scheme.Get());
     EXPECT_EQ(NameOf(copy.Get()), "Source");
@@ -165,12 +165,12 @@ TEST_F(SchemeTest, WalksOfAnEmptySchemeEndAtOnce) {
 }
 
 TEST_F(SchemeTest, AnswersItsTwoInterfacesOnly) {
-    ComRef<ISchemeNode> scheme = NewScheme();
+    CComPtr<ISchemeNode> scheme = NewScheme();
     void* answer = nullptr;
     ASSERT_EQ(scheme->QueryInterface(IID_IDisplayNode, &answer), S_OK);
     EXPECT_EQ(answer, static_cast<void*>(scheme.Get()));
     static_cast<IUnknown*>(answer)->Release();
-    ComRef<IDisplayPersist> persist = PersistOf(scheme);
+    CComPtr<IDisplayPersist> persist = PersistOf(scheme);
     ASSERT_EQ(persist->QueryInterface(IID_IUnknown, &answer), S_OK);
     EXPECT_EQ(answer, static_cast<void*>(scheme.Get()));
     static_cast<IUnknown*>(answer)->Release();

@@ -3,6 +3,7 @@
 // build use it too.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,21 @@ inline std::vector<RegistryValue> ReadValues(HKEY root, const std::string& path)
     }
     RegCloseKey(key);
     return values;
+}
+
+// The names of the subkeys of root\path in enumeration order; nothing when the key is missing.
+inline std::optional<std::vector<std::string>> SubkeyNames(HKEY root, const std::string& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    char name[MAX_PATH + 1];
+    for (DWORD i = 0; RegEnumKeyA(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
+        names.push_back(name);
+    }
+    RegCloseKey(key);
+    return names;
 }
 
 // Removes parent\name and everything below it.
