@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/com_ptr.h"
 #include "sim/display_driver.h"
 #include "sim/display_set.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
-#include "tests/support/simulated_display.h"
-#include "tests/support/com_ref.h"
 #include "tests/support/registry_probe.h"
+#include "tests/support/simulated_display.h"
 #include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/com_ptr.h"
 #include "include/tzrapi.h"
 #include "include/zvinterfaces.h"
-#include "tests/support/com_ref.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/slot_call.h"
 #include "tests/support/system_test.h"
@@ -17,11 +17,11 @@ namespace {
 class MonitorDeviceTest : public SystemTest {
 protected:
     // A monitor made by the module's class factory, as the given interface.
-    template <class T> static void Create(REFIID interfaceId, ComRef<T>& object) {
-        ComRef<IClassFactory> factory;
-        ASSERT_EQ(DllGetClassObject(CLSID_MonitorDevice, IID_IClassFactory, factory.OutVoid()),
+    template <class T> static void Create(REFIID interfaceId, CComPtr<T>& object) {
+        CComPtr<IClassFactory> factory;
+        ASSERT_EQ(DllGetClassObject(CLSID_MonitorDevice, IID_IClassFactory, factory.ReceiveVoid()),
                   S_OK);
-        ASSERT_EQ(factory->CreateInstance(nullptr, interfaceId, object.OutVoid()), S_OK);
+        ASSERT_EQ(factory->CreateInstance(nullptr, interfaceId, object.ReceiveVoid()), S_OK);
     }
 
     static bool ReadNumber(const std::string& path, const char* name, DWORD* number) {
@@ -44,15 +44,15 @@ const NumberCase kStored[] = {
 };
 
 TEST_F(MonitorDeviceTest, TablesAnswerByRawSlotNumber) {
-    ComRef<IDisplayDevice> primary;
+    CComPtr<IDisplayDevice> primary;
     Create(IID_IDisplayDevice, primary);
     CLSID classId{};
     EXPECT_EQ(CallSlot(primary.Get(), 3, &classId), S_OK); // GetClassID
     EXPECT_TRUE(IsEqualCLSID(classId, CLSID_MonitorDevice));
     EXPECT_EQ(CallSlot(primary.Get(), 6, DWORD{1}, DWORD{2}), E_NOTIMPL); // DeviceReserved
 
-    ComRef<IMonitorDevice> monitor;
-    ASSERT_EQ(primary->QueryInterface(IID_IMonitorDevice, monitor.OutVoid()), S_OK);
+    CComPtr<IMonitorDevice> monitor;
+    ASSERT_EQ(primary->QueryInterface(IID_IMonitorDevice, monitor.ReceiveVoid()), S_OK);
     EXPECT_EQ(CallSlot(monitor.Get(), 5, LONG{24}, BOOL{FALSE}), S_OK); // SetColourDepth
     LONG depth = 0;
     EXPECT_EQ(CallSlot(monitor.Get(), 4, &depth), S_OK); // GetColourDepth
@@ -74,8 +74,8 @@ TEST_F(MonitorDeviceTest, TablesAnswerByRawSlotNumber) {
     EXPECT_EQ(CallSlot(monitor.Get(), 20, DWORD{0}, DWORD{0}), E_UNEXPECTED); // Reserved1
     EXPECT_EQ(CallSlot(monitor.Get(), 38, BOOL{FALSE}, &mask), E_UNEXPECTED); // TestResizes
     // IDisplayPersist: Verify at 3 and GetPath at 8.
-    ComRef<IDisplayPersist> persist;
-    ASSERT_EQ(primary->QueryInterface(IID_IDisplayPersist, persist.OutVoid()), S_OK);
+    CComPtr<IDisplayPersist> persist;
+    ASSERT_EQ(primary->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid()), S_OK);
     DWORD reason = 7;
     EXPECT_EQ(CallSlot(persist.Get(), 3, DWORD{0}, &reason), S_OK);
     EXPECT_EQ(reason, 0u);
@@ -86,7 +86,7 @@ TEST_F(MonitorDeviceTest, TablesAnswerByRawSlotNumber) {
 }
 
 TEST_F(MonitorDeviceTest, SaveWritesClassDescriptionAndTenNumbers) {
-    ComRef<IDisplayPersist> persist;
+    CComPtr<IDisplayPersist> persist;
     Create(IID_IDisplayPersist, persist);
     for (const NumberCase& number : kStored) {
         WriteNumber(number.name, number.stored);
@@ -110,10 +110,10 @@ TEST_F(MonitorDeviceTest, SaveWritesClassDescriptionAndTenNumbers) {
 }
 
 TEST_F(MonitorDeviceTest, LoadTakesTheLowByteOfRefreshFlagsAndRefusesAMissingKey) {
-    ComRef<IMonitorDevice> monitor;
+    CComPtr<IMonitorDevice> monitor;
     Create(IID_IMonitorDevice, monitor);
-    ComRef<IDisplayPersist> persist;
-    ASSERT_EQ(monitor->QueryInterface(IID_IDisplayPersist, persist.OutVoid()), S_OK);
+    CComPtr<IDisplayPersist> persist;
+    ASSERT_EQ(monitor->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid()), S_OK);
     WriteNumber("RefreshFlags", 0x1FE);
     WriteNumber("RefreshRate", 60);
     ASSERT_EQ(persist->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
@@ -134,18 +134,18 @@ TEST_F(MonitorDeviceTest, LoadTakesTheLowByteOfRefreshFlagsAndRefusesAMissingKey
 }
 
 TEST_F(MonitorDeviceTest, CloneCarriesTheStoredValuesWithoutThePath) {
-    ComRef<IDisplayDevice> primary;
+    CComPtr<IDisplayDevice> primary;
     Create(IID_IDisplayDevice, primary);
-    ComRef<IDisplayPersist> persist;
-    ASSERT_EQ(primary->QueryInterface(IID_IDisplayPersist, persist.OutVoid()), S_OK);
+    CComPtr<IDisplayPersist> persist;
+    ASSERT_EQ(primary->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid()), S_OK);
     for (const NumberCase& number : kStored) {
         WriteNumber(number.name, number.stored);
     }
     ASSERT_EQ(persist->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
-    ComRef<IDisplayDevice> clone;
-    ASSERT_EQ(primary->Clone(clone.Out()), S_OK);
-    ComRef<IDisplayPersist> clonePersist;
-    ASSERT_EQ(clone->QueryInterface(IID_IDisplayPersist, clonePersist.OutVoid()), S_OK);
+    CComPtr<IDisplayDevice> clone;
+    ASSERT_EQ(primary->Clone(clone.Receive()), S_OK);
+    CComPtr<IDisplayPersist> clonePersist;
+    ASSERT_EQ(clone->QueryInterface(IID_IDisplayPersist, clonePersist.ReceiveVoid()), S_OK);
     LPSTR path = nullptr;
     clonePersist->GetPath(&path);
     EXPECT_STREQ(path, "");
@@ -162,7 +162,7 @@ TEST_F(MonitorDeviceTest, CloneCarriesTheStoredValuesWithoutThePath) {
 }
 
 TEST_F(MonitorDeviceTest, EveryGateIsClosedOnAnObjectThatWasOnlyMade) {
-    ComRef<IMonitorDevice> monitor;
+    CComPtr<IMonitorDevice> monitor;
     Create(IID_IMonitorDevice, monitor);
     IMonitorDevice* m = monitor.Get();
     LONG value = 0, other = 0;
@@ -212,7 +212,7 @@ TEST_F(MonitorDeviceTest, DirectDrawListingIsWhatDirectDrawReports) {
     directDraw->Release();
     ASSERT_FALSE(expected.empty());
 
-    ComRef<IMonitorDevice> monitor;
+    CComPtr<IMonitorDevice> monitor;
     Create(IID_IMonitorDevice, monitor);
     for (int pass = 0; pass < 2; ++pass) {
         std::vector<std::pair<DWORD, DWORD>> listed;

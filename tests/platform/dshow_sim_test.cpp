@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "foundation/com_ptr.h"
 #include "sim/capture_devices.h"
 #include "sim/machine_builder.h"
-#include "tests/support/com_ref.h"
+#include "tests/support/device_enumerator.h"
 
 namespace {
 
@@ -57,14 +58,15 @@ protected:
     // The friendly names of a category's entries, in order.
     static std::vector<std::string> Names(REFCLSID category) {
         std::vector<std::string> names;
-        ComRef<ICreateDevEnum> enumerator;
+        CComPtr<ICreateDevEnum> enumerator;
         EXPECT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
-        ComRef<IEnumMoniker> monikers;
-        if (!enumerator || enumerator->CreateClassEnumerator(category, monikers.Out(), 0) != S_OK) {
+        CComPtr<IEnumMoniker> monikers;
+        if (!enumerator ||
+            enumerator->CreateClassEnumerator(category, monikers.Receive(), 0) != S_OK) {
             return names;
         }
-        ComRef<IMoniker> moniker;
-        while (monikers->Next(1, moniker.Out(), nullptr) == S_OK) {
+        CComPtr<IMoniker> moniker;
+        while (monikers->Next(1, moniker.Receive(), nullptr) == S_OK) {
             names.push_back(Read(moniker.Get(), OLESTR("FriendlyName")));
         }
         return names;
@@ -72,8 +74,8 @@ protected:
 
     // A property of the moniker's bag as text, or "(failed)".
     static std::string Read(IMoniker* moniker, LPCOLESTR name) {
-        ComRef<IPropertyBag> bag;
-        if (moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.OutVoid()) != S_OK) {
+        CComPtr<IPropertyBag> bag;
+        if (moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.ReceiveVoid()) != S_OK) {
             return "(failed)";
         }
         VARIANT value;
@@ -88,14 +90,14 @@ protected:
 
     // The moniker of the filter with this name in the category.
     static HRESULT FindMoniker(REFCLSID category, const std::string& name,
-                               ComRef<IMoniker>& found) {
-        ComRef<ICreateDevEnum> enumerator;
-        ComRef<IEnumMoniker> monikers;
+                               CComPtr<IMoniker>& found) {
+        CComPtr<ICreateDevEnum> enumerator;
+        CComPtr<IEnumMoniker> monikers;
         if (CreateDeviceEnumerator(enumerator) != S_OK ||
-            enumerator->CreateClassEnumerator(category, monikers.Out(), 0) != S_OK) {
+            enumerator->CreateClassEnumerator(category, monikers.Receive(), 0) != S_OK) {
             return E_FAIL;
         }
-        while (monikers->Next(1, found.Out(), nullptr) == S_OK) {
+        while (monikers->Next(1, found.Receive(), nullptr) == S_OK) {
             if (Read(found.Get(), OLESTR("FriendlyName")) == name) {
                 return S_OK;
             }
@@ -106,18 +108,18 @@ protected:
 
     // The filter of that name bound for an interface.
     template <class T>
-    static HRESULT Bind(REFCLSID category, const std::string& name, REFIID riid, ComRef<T>& out) {
-        ComRef<IMoniker> moniker;
+    static HRESULT Bind(REFCLSID category, const std::string& name, REFIID riid, CComPtr<T>& out) {
+        CComPtr<IMoniker> moniker;
         if (FindMoniker(category, name, moniker) != S_OK) {
             return E_FAIL;
         }
-        return moniker->BindToObject(nullptr, nullptr, riid, out.OutVoid());
+        return moniker->BindToObject(nullptr, nullptr, riid, out.ReceiveVoid());
     }
 };
 
 TEST_F(DshowSimTest, WithoutTheRuntimeTheEnumeratorIsNotRegistered) {
     sim::MachineBuilder().NoDirectShow().Install();
-    ComRef<ICreateDevEnum> enumerator;
+    CComPtr<ICreateDevEnum> enumerator;
     EXPECT_EQ(CreateDeviceEnumerator(enumerator), REGDB_E_CLASSNOTREG);
     EXPECT_FALSE(enumerator);
 
@@ -136,21 +138,21 @@ TEST_F(DshowSimTest, CategoryListShowsTheStreamingCategoriesWhichBindToNoFilter)
         Names(CLSID_ActiveMovieCategories),
         (std::vector<std::string>{CaptureDevices::kCaptureCategory,
                                   CaptureDevices::kCrossbarCategory, "Video Capture Sources"}));
-    ComRef<IMoniker> moniker;
+    CComPtr<IMoniker> moniker;
     ASSERT_EQ(FindMoniker(CLSID_ActiveMovieCategories, CaptureDevices::kCrossbarCategory, moniker),
               S_OK);
     EXPECT_EQ(Read(moniker.Get(), OLESTR("CLSID")), CaptureDevices::kCrossbarCategoryId);
-    ComRef<IBaseFilter> filter;
-    EXPECT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, filter.OutVoid()),
+    CComPtr<IBaseFilter> filter;
+    EXPECT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, filter.ReceiveVoid()),
               REGDB_E_CLASSNOTREG);
     EXPECT_FALSE(filter);
     // The empty category added here lists nothing.
     const GUID sources = {
         0x860BB310, 0x5D01, 0x11D0, {0xBD, 0x3B, 0x00, 0xA0, 0xC9, 0x11, 0xCE, 0x86}};
-    ComRef<ICreateDevEnum> enumerator;
+    CComPtr<ICreateDevEnum> enumerator;
     ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
-    ComRef<IEnumMoniker> monikers;
-    EXPECT_EQ(enumerator->CreateClassEnumerator(sources, monikers.Out(), 0), S_FALSE);
+    CComPtr<IEnumMoniker> monikers;
+    EXPECT_EQ(enumerator->CreateClassEnumerator(sources, monikers.Receive(), 0), S_FALSE);
     EXPECT_FALSE(monikers);
 }
 
@@ -160,17 +162,17 @@ TEST_F(DshowSimTest, MonikersAreHandedOutInOrderAndCounted) {
               (std::vector<std::string>{"TZR Video Capture", "Foreign Camera"}));
     EXPECT_EQ(Names(kCrossbarCategory), (std::vector<std::string>{"TZR Crossbar"}));
 
-    ComRef<ICreateDevEnum> enumerator;
+    CComPtr<ICreateDevEnum> enumerator;
     ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
-    ComRef<IEnumMoniker> monikers;
-    ASSERT_EQ(enumerator->CreateClassEnumerator(kCaptureCategory, monikers.Out(), 0), S_OK);
+    CComPtr<IEnumMoniker> monikers;
+    ASSERT_EQ(enumerator->CreateClassEnumerator(kCaptureCategory, monikers.Receive(), 0), S_OK);
     IMoniker* batch[3] = {};
     ULONG fetched = 99;
     EXPECT_EQ(monikers->Next(3, batch, nullptr), E_INVALIDARG); // more than one needs a count
     EXPECT_EQ(monikers->Next(3, batch, &fetched), S_FALSE);
     ASSERT_EQ(fetched, 2u);
-    ComRef<IMoniker> first(batch[0]);
-    ComRef<IMoniker> second(batch[1]);
+    CComPtr<IMoniker> first(batch[0]);
+    CComPtr<IMoniker> second(batch[1]);
     EXPECT_EQ(Read(second.Get(), OLESTR("FriendlyName")), "Foreign Camera");
     EXPECT_EQ(monikers->Next(1, batch, &fetched), S_FALSE);
     EXPECT_EQ(fetched, 0u);
@@ -179,11 +181,11 @@ TEST_F(DshowSimTest, MonikersAreHandedOutInOrderAndCounted) {
     // Skip and Clone keep their own positions.
     ASSERT_EQ(monikers->Reset(), S_OK);
     EXPECT_EQ(monikers->Skip(1), S_OK);
-    ComRef<IEnumMoniker> copy;
-    ASSERT_EQ(monikers->Clone(copy.Out()), S_OK);
+    CComPtr<IEnumMoniker> copy;
+    ASSERT_EQ(monikers->Clone(copy.Receive()), S_OK);
     EXPECT_EQ(monikers->Skip(5), S_FALSE);
-    ComRef<IMoniker> next;
-    ASSERT_EQ(copy->Next(1, next.Out(), nullptr), S_OK);
+    CComPtr<IMoniker> next;
+    ASSERT_EQ(copy->Next(1, next.Receive(), nullptr), S_OK);
     EXPECT_EQ(Read(next.Get(), OLESTR("FriendlyName")), "Foreign Camera");
 }
 
@@ -194,13 +196,13 @@ TEST_F(DshowSimTest, PropertyBagReadsItsTwoTextsOnly) {
         .CaptureDevice(CaptureFilter::Capture("TZR Video Capture", 1))
         .CaptureDevice(unnamed)
         .Install();
-    ComRef<IMoniker> moniker;
+    CComPtr<IMoniker> moniker;
     ASSERT_EQ(FindMoniker(kCaptureCategory, "TZR Video Capture", moniker), S_OK);
     EXPECT_EQ(Read(moniker.Get(), OLESTR("friendlyname")), "TZR Video Capture");
     EXPECT_EQ(Read(moniker.Get(), OLESTR("CLSID")), "{17CCA71B-ECD7-11D0-B908-00A0C9223196}");
 
-    ComRef<IPropertyBag> bag;
-    ASSERT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.OutVoid()), S_OK);
+    CComPtr<IPropertyBag> bag;
+    ASSERT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.ReceiveVoid()), S_OK);
     VARIANT value;
     VariantInit(&value);
     EXPECT_EQ(bag->Read(OLESTR("DevicePath"), &value, nullptr), E_INVALIDARG);
@@ -210,15 +212,15 @@ TEST_F(DshowSimTest, PropertyBagReadsItsTwoTextsOnly) {
     EXPECT_EQ(bag->Read(nullptr, &value, nullptr), E_POINTER);
     value.vt = VT_EMPTY;
     EXPECT_EQ(bag->Write(OLESTR("FriendlyName"), &value), E_FAIL);
-    ComRef<IBaseFilter> wrong;
-    EXPECT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IBaseFilter, wrong.OutVoid()),
+    CComPtr<IBaseFilter> wrong;
+    EXPECT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IBaseFilter, wrong.ReceiveVoid()),
               E_NOINTERFACE);
 
     // A long name comes whole, and the machine's ANSI text arrives as wide text.
     const std::string longName = "TZR " + std::string(300, 'x') + " Cam\xe9ra";
     sim::MachineBuilder().CaptureDevice(CaptureFilter::Capture(longName, 1)).Install();
     ASSERT_EQ(FindMoniker(kCaptureCategory, longName, moniker), S_OK);
-    ASSERT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.OutVoid()), S_OK);
+    ASSERT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.ReceiveVoid()), S_OK);
     ASSERT_EQ(bag->Read(OLESTR("FriendlyName"), &value, nullptr), S_OK);
     ASSERT_EQ(SysStringLen(value.bstrVal), longName.size());
     EXPECT_EQ(value.bstrVal[longName.size() - 3], 0x00E9);
@@ -229,40 +231,40 @@ TEST_F(DshowSimTest, PropertyBagReadsItsTwoTextsOnly) {
         .CaptureDevice(CaptureFilter::Capture("TZR Video Capture", 1))
         .CaptureDevice(unnamed)
         .Install();
-    ComRef<ICreateDevEnum> enumerator;
-    ComRef<IEnumMoniker> monikers;
+    CComPtr<ICreateDevEnum> enumerator;
+    CComPtr<IEnumMoniker> monikers;
     ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
-    ASSERT_EQ(enumerator->CreateClassEnumerator(kCaptureCategory, monikers.Out(), 0), S_OK);
+    ASSERT_EQ(enumerator->CreateClassEnumerator(kCaptureCategory, monikers.Receive(), 0), S_OK);
     ASSERT_EQ(monikers->Skip(1), S_OK);
-    ASSERT_EQ(monikers->Next(1, moniker.Out(), nullptr), S_OK);
+    ASSERT_EQ(monikers->Next(1, moniker.Receive(), nullptr), S_OK);
     EXPECT_EQ(Read(moniker.Get(), OLESTR("FriendlyName")), "(failed)");
 }
 
 TEST_F(DshowSimTest, FiltersAnswerForTheInterfacesTheyExpose) {
     InstallCard();
-    ComRef<IBaseFilter> capture;
+    CComPtr<IBaseFilter> capture;
     ASSERT_EQ(Bind(kCaptureCategory, "TZR Video Capture", IID_IBaseFilter, capture), S_OK);
     CLSID classId{};
     EXPECT_EQ(capture->GetClassID(&classId), S_OK);
-    ComRef<IAMVideoProcAmp> procAmp;
-    ASSERT_EQ(capture->QueryInterface(IID_IAMVideoProcAmp, procAmp.OutVoid()), S_OK);
-    ComRef<IAMAnalogVideoDecoder> decoder; // reached from the proc-amp
-    EXPECT_EQ(procAmp->QueryInterface(IID_IAMAnalogVideoDecoder, decoder.OutVoid()), S_OK);
-    ComRef<IAMCrossbar> crossbar;
-    EXPECT_EQ(capture->QueryInterface(IID_IAMCrossbar, crossbar.OutVoid()), S_OK);
-    ComRef<IKsPropertySet> properties;
+    CComPtr<IAMVideoProcAmp> procAmp;
+    ASSERT_EQ(capture->QueryInterface(IID_IAMVideoProcAmp, procAmp.ReceiveVoid()), S_OK);
+    CComPtr<IAMAnalogVideoDecoder> decoder; // reached from the proc-amp
+    EXPECT_EQ(procAmp->QueryInterface(IID_IAMAnalogVideoDecoder, decoder.ReceiveVoid()), S_OK);
+    CComPtr<IAMCrossbar> crossbar;
+    EXPECT_EQ(capture->QueryInterface(IID_IAMCrossbar, crossbar.ReceiveVoid()), S_OK);
+    CComPtr<IKsPropertySet> properties;
     EXPECT_EQ(Bind(kCaptureCategory, "TZR Video Capture", IID_IKsPropertySet, properties), S_OK);
-    ComRef<IUnknown> same;
-    ASSERT_EQ(decoder->QueryInterface(IID_IUnknown, same.OutVoid()), S_OK);
-    ComRef<IUnknown> again;
-    ASSERT_EQ(capture->QueryInterface(IID_IUnknown, again.OutVoid()), S_OK);
+    CComPtr<IUnknown> same;
+    ASSERT_EQ(decoder->QueryInterface(IID_IUnknown, same.ReceiveVoid()), S_OK);
+    CComPtr<IUnknown> again;
+    ASSERT_EQ(capture->QueryInterface(IID_IUnknown, again.ReceiveVoid()), S_OK);
     EXPECT_EQ(same.Get(), again.Get()); // one object behind every interface
 
     // The crossbar filter is a crossbar and nothing more.
-    ComRef<IBaseFilter> crossbarFilter;
+    CComPtr<IBaseFilter> crossbarFilter;
     ASSERT_EQ(Bind(kCrossbarCategory, "TZR Crossbar", IID_IBaseFilter, crossbarFilter), S_OK);
-    EXPECT_EQ(crossbarFilter->QueryInterface(IID_IAMCrossbar, crossbar.OutVoid()), S_OK);
-    EXPECT_EQ(crossbarFilter->QueryInterface(IID_IAMVideoProcAmp, procAmp.OutVoid()),
+    EXPECT_EQ(crossbarFilter->QueryInterface(IID_IAMCrossbar, crossbar.ReceiveVoid()), S_OK);
+    EXPECT_EQ(crossbarFilter->QueryInterface(IID_IAMVideoProcAmp, procAmp.ReceiveVoid()),
               E_NOINTERFACE);
     EXPECT_FALSE(procAmp);
     EXPECT_EQ(Bind(kCrossbarCategory, "TZR Crossbar", IID_IKsPropertySet, properties),
@@ -272,7 +274,7 @@ TEST_F(DshowSimTest, FiltersAnswerForTheInterfacesTheyExpose) {
 
 TEST_F(DshowSimTest, ProcAmpKeepsRangesAndValuesSharedByEveryInstance) {
     sim::Machine& machine = InstallCard();
-    ComRef<IAMVideoProcAmp> procAmp;
+    CComPtr<IAMVideoProcAmp> procAmp;
     ASSERT_EQ(Bind(kCaptureCategory, "TZR Video Capture", IID_IAMVideoProcAmp, procAmp), S_OK);
     LONG minimum = 0, maximum = 0, step = 0, defaultValue = 0, caps = 0;
     ASSERT_EQ(procAmp->GetRange(VideoProcAmp_Hue, &minimum, &maximum, &step, &defaultValue, &caps),
@@ -290,7 +292,7 @@ TEST_F(DshowSimTest, ProcAmpKeepsRangesAndValuesSharedByEveryInstance) {
     EXPECT_EQ(procAmp->Set(VideoProcAmp_Brightness, 200, 0), S_OK);
     EXPECT_EQ(procAmp->Set(VideoProcAmp_Brightness, 256, 0), E_INVALIDARG); // above the range
     EXPECT_EQ(procAmp->Set(VideoProcAmp_Sharpness, 1, 0), E_PROP_ID_UNSUPPORTED);
-    ComRef<IAMVideoProcAmp> other; // a second instance of the same filter
+    CComPtr<IAMVideoProcAmp> other; // a second instance of the same filter
     ASSERT_EQ(Bind(kCaptureCategory, "TZR Video Capture", IID_IAMVideoProcAmp, other), S_OK);
     LONG value = 0, flags = -1;
     ASSERT_EQ(other->Get(VideoProcAmp_Brightness, &value, &flags), S_OK);
@@ -302,7 +304,7 @@ TEST_F(DshowSimTest, ProcAmpKeepsRangesAndValuesSharedByEveryInstance) {
 
 TEST_F(DshowSimTest, CrossbarRoutesAnInputToAnOutput) {
     InstallCard();
-    ComRef<IAMCrossbar> crossbar;
+    CComPtr<IAMCrossbar> crossbar;
     ASSERT_EQ(Bind(kCrossbarCategory, "TZR Crossbar", IID_IAMCrossbar, crossbar), S_OK);
     LONG input = -5;
     ASSERT_EQ(crossbar->get_IsRoutedTo(0, &input), S_OK);
@@ -322,7 +324,7 @@ TEST_F(DshowSimTest, CrossbarRoutesAnInputToAnOutput) {
 
 TEST_F(DshowSimTest, DecoderTakesOnlyAnAvailableStandard) {
     InstallCard();
-    ComRef<IAMAnalogVideoDecoder> decoder;
+    CComPtr<IAMAnalogVideoDecoder> decoder;
     ASSERT_EQ(Bind(kCaptureCategory, "TZR Video Capture", IID_IAMAnalogVideoDecoder, decoder),
               S_OK);
     LONG standards = 0;
@@ -342,7 +344,7 @@ TEST_F(DshowSimTest, DecoderTakesOnlyAnAvailableStandard) {
 
 TEST_F(DshowSimTest, PrivatePropertySetGivesTheIdentityAndRecordsWritesOfProperty1) {
     sim::Machine& machine = InstallCard();
-    ComRef<IKsPropertySet> properties;
+    CComPtr<IKsPropertySet> properties;
     ASSERT_EQ(Bind(kCaptureCategory, "TZR Video Capture", IID_IKsPropertySet, properties), S_OK);
     uint32_t value = 0;
     DWORD returned = 0;
@@ -382,19 +384,20 @@ TEST_F(DshowSimTest, EveryCallCanBeMadeToFail) {
     const std::string card = "TZR Video Capture";
     auto withFilter = [card](REFIID riid, std::function<HRESULT(IUnknown*)> use) -> Call {
         return [card, &riid, use] {
-            ComRef<IUnknown> object;
+            CComPtr<IUnknown> object;
             HRESULT bound = Bind(kCaptureCategory, card, riid, object);
             return bound != S_OK ? bound : use(object.Get());
         };
     };
     auto onMoniker = [card](std::function<HRESULT(IMoniker*)> use) -> Call {
         return [card, use] {
-            ComRef<ICreateDevEnum> enumerator;
-            ComRef<IEnumMoniker> monikers;
-            ComRef<IMoniker> moniker;
+            CComPtr<ICreateDevEnum> enumerator;
+            CComPtr<IEnumMoniker> monikers;
+            CComPtr<IMoniker> moniker;
             if (CreateDeviceEnumerator(enumerator) != S_OK ||
-                enumerator->CreateClassEnumerator(kCaptureCategory, monikers.Out(), 0) != S_OK ||
-                monikers->Next(1, moniker.Out(), nullptr) != S_OK) {
+                enumerator->CreateClassEnumerator(kCaptureCategory, monikers.Receive(), 0) !=
+                    S_OK ||
+                monikers->Next(1, moniker.Receive(), nullptr) != S_OK) {
                 return E_FAIL;
             }
             return use(moniker.Get());
@@ -402,9 +405,9 @@ TEST_F(DshowSimTest, EveryCallCanBeMadeToFail) {
     };
     auto readBag = [onMoniker](LPCOLESTR name) {
         return onMoniker([name](IMoniker* moniker) {
-            ComRef<IPropertyBag> bag;
+            CComPtr<IPropertyBag> bag;
             HRESULT bound =
-                moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.OutVoid());
+                moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.ReceiveVoid());
             if (bound != S_OK) {
                 return bound;
             }
@@ -421,12 +424,12 @@ TEST_F(DshowSimTest, EveryCallCanBeMadeToFail) {
         {"CreateClassEnumerator", CaptureDevices::kCaptureCategory,
          CaptureCall::kCreateClassEnumerator,
          [] {
-             ComRef<ICreateDevEnum> enumerator;
-             ComRef<IEnumMoniker> monikers;
+             CComPtr<ICreateDevEnum> enumerator;
+             CComPtr<IEnumMoniker> monikers;
              HRESULT created = CreateDeviceEnumerator(enumerator);
-             return created != S_OK
-                        ? created
-                        : enumerator->CreateClassEnumerator(kCaptureCategory, monikers.Out(), 0);
+             return created != S_OK ? created
+                                    : enumerator->CreateClassEnumerator(kCaptureCategory,
+                                                                        monikers.Receive(), 0);
          }},
         {"BindToStorage", card.c_str(), CaptureCall::kBindToStorage,
          readBag(OLESTR("FriendlyName"))},
@@ -435,13 +438,13 @@ TEST_F(DshowSimTest, EveryCallCanBeMadeToFail) {
         {"Read CLSID", card.c_str(), CaptureCall::kReadClsid, readBag(OLESTR("CLSID"))},
         {"BindToObject filter", card.c_str(), CaptureCall::kBindToFilter,
          onMoniker([](IMoniker* moniker) {
-             ComRef<IBaseFilter> filter;
-             return moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, filter.OutVoid());
+             CComPtr<IBaseFilter> filter;
+             return moniker->BindToObject(nullptr, nullptr, IID_IBaseFilter, filter.ReceiveVoid());
          })},
         {"BindToObject property set", card.c_str(), CaptureCall::kBindToPropertySet,
          onMoniker([](IMoniker* moniker) {
-             ComRef<IKsPropertySet> set;
-             return moniker->BindToObject(nullptr, nullptr, IID_IKsPropertySet, set.OutVoid());
+             CComPtr<IKsPropertySet> set;
+             return moniker->BindToObject(nullptr, nullptr, IID_IKsPropertySet, set.ReceiveVoid());
          })},
         {"QueryInterface crossbar", card.c_str(), CaptureCall::kQueryCrossbar,
          withFilter(IID_IAMCrossbar, [](IUnknown*) { return S_OK; })},
@@ -518,7 +521,7 @@ TEST_F(DshowSimTest, AnInterfaceNotReleasedShowsInTheLiveCount) {
     EXPECT_EQ(machine.Capture().LiveObjects(), 0);
     IAMCrossbar* crossbar = nullptr;
     {
-        ComRef<IMoniker> moniker;
+        CComPtr<IMoniker> moniker;
         ASSERT_EQ(FindMoniker(kCrossbarCategory, "TZR Crossbar", moniker), S_OK);
         ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IAMCrossbar,
                                         reinterpret_cast<void**>(&crossbar)),

@@ -5,7 +5,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/com_ref.h"
+#include "foundation/com_ptr.h"
+#include "tests/support/device_enumerator.h"
 
 namespace {
 
@@ -117,16 +118,16 @@ TEST_F(DshowTest, CoCreateInstanceNeedsTheThreadsRuntime) {
 }
 
 TEST_F(DshowTest, DeviceEnumeratorRefusesAnAggregateAndOtherInterfaces) {
-    ComRef<ICreateDevEnum> enumerator;
+    CComPtr<ICreateDevEnum> enumerator;
     ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
-    ComRef<IUnknown> aggregate;
+    CComPtr<IUnknown> aggregate;
     EXPECT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, enumerator.Get(), CLSCTX_INPROC_SERVER,
-                               IID_IUnknown, aggregate.OutVoid()),
+                               IID_IUnknown, aggregate.ReceiveVoid()),
               CLASS_E_NOAGGREGATION);
     EXPECT_FALSE(aggregate);
-    ComRef<IPropertyBag> bag;
+    CComPtr<IPropertyBag> bag;
     EXPECT_EQ(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER,
-                               IID_IPropertyBag, bag.OutVoid()),
+                               IID_IPropertyBag, bag.ReceiveVoid()),
               E_NOINTERFACE);
     EXPECT_FALSE(bag);
     EXPECT_EQ(enumerator->CreateClassEnumerator(CLSID_ActiveMovieCategories, nullptr, 0),
@@ -134,7 +135,7 @@ TEST_F(DshowTest, DeviceEnumeratorRefusesAnAggregateAndOtherInterfaces) {
 }
 
 TEST_F(DshowTest, AMissingCategoryIsEmpty) {
-    ComRef<ICreateDevEnum> enumerator;
+    CComPtr<ICreateDevEnum> enumerator;
     ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
     IEnumMoniker* monikers = reinterpret_cast<IEnumMoniker*>(&monikers);
     EXPECT_EQ(enumerator->CreateClassEnumerator(kNoSuchClass, &monikers, 0), S_FALSE);
@@ -144,11 +145,11 @@ TEST_F(DshowTest, AMissingCategoryIsEmpty) {
 // Every entry of the category list names its category and gives its class id as texts, and
 // the list can be walked again from the start.
 TEST_F(DshowTest, CategoryListEntriesHaveANameAndAClassId) {
-    ComRef<ICreateDevEnum> enumerator;
+    CComPtr<ICreateDevEnum> enumerator;
     ASSERT_EQ(CreateDeviceEnumerator(enumerator), S_OK);
-    ComRef<IEnumMoniker> monikers;
+    CComPtr<IEnumMoniker> monikers;
     HRESULT result =
-        enumerator->CreateClassEnumerator(CLSID_ActiveMovieCategories, monikers.Out(), 0);
+        enumerator->CreateClassEnumerator(CLSID_ActiveMovieCategories, monikers.Receive(), 0);
     ASSERT_TRUE(result == S_OK || result == S_FALSE);
     if (result == S_FALSE) {
         EXPECT_FALSE(monikers); // no categories in this installation
@@ -157,11 +158,11 @@ TEST_F(DshowTest, CategoryListEntriesHaveANameAndAClassId) {
     int walked[2] = {0, 0};
     for (int& count : walked) {
         ASSERT_EQ(monikers->Reset(), S_OK);
-        ComRef<IMoniker> moniker;
-        while (monikers->Next(1, moniker.Out(), nullptr) == S_OK) {
+        CComPtr<IMoniker> moniker;
+        while (monikers->Next(1, moniker.Receive(), nullptr) == S_OK) {
             ++count;
-            ComRef<IPropertyBag> bag;
-            ASSERT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.OutVoid()),
+            CComPtr<IPropertyBag> bag;
+            ASSERT_EQ(moniker->BindToStorage(nullptr, nullptr, IID_IPropertyBag, bag.ReceiveVoid()),
                       S_OK);
             VARIANT name;
             VariantInit(&name);

@@ -7,15 +7,15 @@
 #include <span>
 #include <string>
 
+#include "foundation/com_ptr.h"
 #include "include/tzrapi.h"
 #include "include/zvinterfaces.h"
-#include "tests/support/com_ref.h"
 #include "tests/support/registry_probe.h"
 
-template <class T> void CreateDevice(REFCLSID classId, REFIID id, ComRef<T>& object) {
-    ComRef<IClassFactory> factory;
-    ASSERT_EQ(DllGetClassObject(classId, IID_IClassFactory, factory.OutVoid()), S_OK);
-    ASSERT_EQ(factory->CreateInstance(nullptr, id, object.OutVoid()), S_OK);
+template <class T> void CreateDevice(REFCLSID classId, REFIID id, CComPtr<T>& object) {
+    CComPtr<IClassFactory> factory;
+    ASSERT_EQ(DllGetClassObject(classId, IID_IClassFactory, factory.ReceiveVoid()), S_OK);
+    ASSERT_EQ(factory->CreateInstance(nullptr, id, object.ReceiveVoid()), S_OK);
 }
 
 struct StoredNumber {

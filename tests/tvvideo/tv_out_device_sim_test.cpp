@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "foundation/com_ptr.h"
 #include "sim/display_driver.h"
 #include "sim/display_set.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
-#include "tests/support/simulated_display.h"
-#include "tests/support/com_ref.h"
 #include "tests/support/registry_probe.h"
+#include "tests/support/simulated_display.h"
 #include "tests/support/system_test.h"
 
 namespace {
@@ -51,17 +51,17 @@ protected:
     }
 
     // A TV out of display 1, as the card makes it.
-    void Make(ComRef<ITvOutDevice>& tv) {
+    void Make(CComPtr<ITvOutDevice>& tv) {
         auto* device = new CTvOutDevice(1);
-        ASSERT_EQ(device->QueryInterface(IID_ITvOutDevice, tv.OutVoid()), S_OK);
+        ASSERT_EQ(device->QueryInterface(IID_ITvOutDevice, tv.ReceiveVoid()), S_OK);
     }
-    void MakeRead(ComRef<ITvOutDevice>& tv) {
+    void MakeRead(CComPtr<ITvOutDevice>& tv) {
         Make(tv);
         ASSERT_EQ(Persist(tv)->ReadHardware(0), S_OK);
     }
-    static IDisplayPersist* Persist(ComRef<ITvOutDevice>& tv) {
+    static IDisplayPersist* Persist(CComPtr<ITvOutDevice>& tv) {
         persist_.Reset();
-        tv->QueryInterface(IID_IDisplayPersist, persist_.OutVoid());
+        tv->QueryInterface(IID_IDisplayPersist, persist_.ReceiveVoid());
         return persist_.Get();
     }
     void TearDown() override {
@@ -69,9 +69,9 @@ protected:
         SystemTest::TearDown();
     }
 
-    static ComRef<IDisplayPersist> persist_;
+    static CComPtr<IDisplayPersist> persist_;
 };
-ComRef<IDisplayPersist> TvOutDeviceSimTest::persist_;
+CComPtr<IDisplayPersist> TvOutDeviceSimTest::persist_;
 
 TEST_F(TvOutDeviceSimTest, VerifyAnswersTheDetectionStatus) {
     struct Case {
@@ -99,7 +99,7 @@ TEST_F(TvOutDeviceSimTest, VerifyAnswersTheDetectionStatus) {
             .Install();
         TvLayout().outputState = 1;
         c.prepare();
-        ComRef<ITvOutDevice> tv;
+        CComPtr<ITvOutDevice> tv;
         Make(tv);
         EXPECT_EQ(tv->Detect(), S_OK);
         DWORD reason = 77;
@@ -109,7 +109,7 @@ TEST_F(TvOutDeviceSimTest, VerifyAnswersTheDetectionStatus) {
 }
 
 TEST_F(TvOutDeviceSimTest, SecondDetectionLeavesTheDeviceUnusable) {
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     Make(tv);
     tv->Detect();
     tv->Detect();
@@ -123,7 +123,7 @@ TEST_F(TvOutDeviceSimTest, SecondDetectionLeavesTheDeviceUnusable) {
 // The display's unit 1 is unknown to the driver: the display's own name is opened instead.
 TEST_F(TvOutDeviceSimTest, DetectionFallsBackToTheDisplayName) {
     Driver().Layout().unitNames = 1;
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     Make(tv);
     tv->Detect();
     DWORD reason = 1;
@@ -131,9 +131,9 @@ TEST_F(TvOutDeviceSimTest, DetectionFallsBackToTheDisplayName) {
 }
 
 TEST_F(TvOutDeviceSimTest, WithoutDisplayNumberNothingIsOpenedOnNumberedPlatforms) {
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     auto* device = new CTvOutDevice;
-    ASSERT_EQ(device->QueryInterface(IID_ITvOutDevice, tv.OutVoid()), S_OK);
+    ASSERT_EQ(device->QueryInterface(IID_ITvOutDevice, tv.ReceiveVoid()), S_OK);
     tv->Detect();
     DWORD reason = 0;
     EXPECT_EQ(Persist(tv)->Verify(0, &reason), S_FALSE);
@@ -153,7 +153,7 @@ TEST_F(TvOutDeviceSimTest, ReadHardwareTakesEverySettingAndSaveKeepsThem) {
     DriverValue(0x100) = static_cast<int32_t>(0xC0000002); // system 2, bit 30 and the scan bit
     TvLayout().geometry.x = 4;
     TvLayout().geometry.y = -6;
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     MakeRead(tv);
 
     ASSERT_EQ(Persist(tv)->Save(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
@@ -186,7 +186,7 @@ TEST_F(TvOutDeviceSimTest, ReadHardwareTakesEverySettingAndSaveKeepsThem) {
 TEST_F(TvOutDeviceSimTest, ReadHardwareAttemptsEveryReadAndReportsAFailure) {
     DriverValue(0x20) = 2;
     Driver().FailEscape(17, sim::kUnitTv); // the position
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     Make(tv);
     EXPECT_EQ(Persist(tv)->ReadHardware(0), E_UNEXPECTED);
     LONG flicker = 0;
@@ -204,16 +204,16 @@ TEST_F(TvOutDeviceSimTest, ACloneReadsTheHardwareAfresh) {
         .Install();
     TvLayout().outputState = 1;
     Driver().FailEscape(17, sim::kUnitTv);
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     auto* device = new CTvOutDevice;
-    ASSERT_EQ(device->QueryInterface(IID_ITvOutDevice, tv.OutVoid()), S_OK);
+    ASSERT_EQ(device->QueryInterface(IID_ITvOutDevice, tv.ReceiveVoid()), S_OK);
     EXPECT_EQ(Persist(tv)->ReadHardware(0), E_UNEXPECTED);
     Driver().ClearEscapeFaults();
-    ComRef<IDisplayDevice> primary, clone;
-    tv->QueryInterface(IID_IDisplayDevice, primary.OutVoid());
-    ASSERT_EQ(primary->Clone(clone.Out()), S_OK);
-    ComRef<IDisplayPersist> persist;
-    clone->QueryInterface(IID_IDisplayPersist, persist.OutVoid());
+    CComPtr<IDisplayDevice> primary, clone;
+    tv->QueryInterface(IID_IDisplayDevice, primary.ReceiveVoid());
+    ASSERT_EQ(primary->Clone(clone.Receive()), S_OK);
+    CComPtr<IDisplayPersist> persist;
+    clone->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid());
     EXPECT_EQ(persist->ReadHardware(0), S_OK);
 }
 
@@ -226,9 +226,9 @@ TEST_F(TvOutDeviceSimTest, AnUnknownPlatformReadsButDoesNotSend) {
         .Install();
     TvLayout().outputState = 1;
     DriverValue(0x1) = 12;
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     auto* device = new CTvOutDevice;
-    ASSERT_EQ(device->QueryInterface(IID_ITvOutDevice, tv.OutVoid()), S_OK);
+    ASSERT_EQ(device->QueryInterface(IID_ITvOutDevice, tv.ReceiveVoid()), S_OK);
     EXPECT_EQ(Persist(tv)->ReadHardware(0), S_OK);
     LONG brightness = 0;
     EXPECT_EQ(tv->GetBrightness(&brightness), S_OK);
@@ -239,7 +239,7 @@ TEST_F(TvOutDeviceSimTest, AnUnknownPlatformReadsButDoesNotSend) {
 // With the position capability read: the position command's two items, and the range query's
 // argument checks.
 TEST_F(TvOutDeviceSimTest, PositionSlotsAnswerWithTheCapability) {
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     MakeRead(tv);
     EXPECT_EQ(tv->IsPositionSupported(), S_OK);
     auto lastGeometryItem = [] {
@@ -264,7 +264,7 @@ TEST_F(TvOutDeviceSimTest, PositionSlotsAnswerWithTheCapability) {
 }
 
 TEST_F(TvOutDeviceSimTest, PlainSetsWriteFirstAndStoreOnlyWhatTheDriverTook) {
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     MakeRead(tv);
     LONG value = 0;
     EXPECT_EQ(tv->SetContrast(70, TRUE), S_OK);
@@ -294,7 +294,7 @@ TEST_F(TvOutDeviceSimTest, PlainSetsWriteFirstAndStoreOnlyWhatTheDriverTook) {
 }
 
 TEST_F(TvOutDeviceSimTest, GammaIsValidatedBeforeItIsWritten) {
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     MakeRead(tv); // gamma 100 in 50..300, step 10
     const size_t writes = AdjustWrites();
     LONG value = 0;
@@ -332,7 +332,7 @@ TEST_F(TvOutDeviceSimTest, GammaIsValidatedBeforeItIsWritten) {
 // System and scan mode share one driver word; each write keeps the other's bits.
 TEST_F(TvOutDeviceSimTest, SystemAndScanModeShareTheSystemWord) {
     DriverValue(0x100) = static_cast<int32_t>(0xC0000001);
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     MakeRead(tv);
     EXPECT_EQ(tv->SetSystem(TV_SYSTEM_NTSC_M_J, TRUE), S_OK);
     EXPECT_EQ(static_cast<uint32_t>(DriverValue(0x100)), 0xE0000005u);
@@ -355,7 +355,7 @@ TEST_F(TvOutDeviceSimTest, SystemAndScanModeShareTheSystemWord) {
 
 TEST_F(TvOutDeviceSimTest, SystemEnumerationIsSharedByEveryObject) {
     TvLayout().capabilities.features2 = 0x10 | 0x100 | 0x2;
-    ComRef<ITvOutDevice> first, second;
+    CComPtr<ITvOutDevice> first, second;
     MakeRead(first);
     sim::MachineBuilder().WindowsNt().FamilyDisplay({sim::kUnitMonitor, sim::kUnitTv}).Install();
     TvLayout().outputState = 1;
@@ -382,7 +382,7 @@ TEST_F(TvOutDeviceSimTest, SystemEnumerationIsSharedByEveryObject) {
 }
 
 TEST_F(TvOutDeviceSimTest, OutputModesChangeTheTwoBitsAndCommitTheWord) {
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     MakeRead(tv); // state 1: bit 0 alone
     EXPECT_EQ(tv->SetOutputMode(OUTPUT_MODE_UNCHANGED, FALSE), S_OK);
     EXPECT_EQ(tv->SetOutputMode(OUTPUT_MODE_REFUSED, TRUE), E_UNEXPECTED);
@@ -407,7 +407,7 @@ TEST_F(TvOutDeviceSimTest, OutputModesChangeTheTwoBitsAndCommitTheWord) {
 }
 
 TEST_F(TvOutDeviceSimTest, MovesShiftThePictureWithoutCommit) {
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     MakeRead(tv);
     EXPECT_EQ(tv->MoveRight(FALSE), S_OK);
     EXPECT_EQ(tv->MoveUp(TRUE), S_OK);
@@ -432,7 +432,7 @@ TEST_F(TvOutDeviceSimTest, MovesShiftThePictureWithoutCommit) {
 TEST_F(TvOutDeviceSimTest, ModeProbeAndTvCommand) {
     TvLayout().probeMaxWidth = 800;
     TvLayout().probeMaxHeight = 600;
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     MakeRead(tv);
     LONG width = 0, height = 0;
     EXPECT_EQ(tv->GetMaxResolution(&width, &height), S_OK);
@@ -451,7 +451,7 @@ TEST_F(TvOutDeviceSimTest, ModeProbeAndTvCommand) {
 }
 
 TEST_F(TvOutDeviceSimTest, ApplySendsInOrderAndStopsAtTheFirstFailure) {
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     MakeRead(tv);
     tv->SetBrightness(60, FALSE);
     tv->SetContrast(500, FALSE); // outside the range: refused by the driver
@@ -467,17 +467,17 @@ TEST_F(TvOutDeviceSimTest, ApplySendsInOrderAndStopsAtTheFirstFailure) {
 // The copy keeps its source's display: its Apply detects there and sends what it carries.
 TEST_F(TvOutDeviceSimTest, CloneCarriesTheSettingsAndTheDisplayButNoHardware) {
     DriverValue(0x1) = 12;
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     MakeRead(tv);
-    ComRef<IDisplayDevice> primary, clone;
-    tv->QueryInterface(IID_IDisplayDevice, primary.OutVoid());
-    ASSERT_EQ(primary->Clone(clone.Out()), S_OK);
-    ComRef<ITvOutDevice> copy;
-    clone->QueryInterface(IID_ITvOutDevice, copy.OutVoid());
+    CComPtr<IDisplayDevice> primary, clone;
+    tv->QueryInterface(IID_IDisplayDevice, primary.ReceiveVoid());
+    ASSERT_EQ(primary->Clone(clone.Receive()), S_OK);
+    CComPtr<ITvOutDevice> copy;
+    clone->QueryInterface(IID_ITvOutDevice, copy.ReceiveVoid());
     LONG value = 0;
     EXPECT_EQ(copy->GetBrightness(&value), E_UNEXPECTED) << "no capability block";
-    ComRef<IDisplayPersist> persist;
-    clone->QueryInterface(IID_IDisplayPersist, persist.OutVoid());
+    CComPtr<IDisplayPersist> persist;
+    clone->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid());
     EXPECT_EQ(persist->Save(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
     DWORD number = 0;
     EXPECT_TRUE(ReadNumber(HKEY_CURRENT_USER, ScratchKey(), "Brightness", &number));

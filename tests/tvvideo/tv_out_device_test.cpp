@@ -11,7 +11,7 @@ namespace {
 
 class TvOutDeviceTest : public SystemTest {
 protected:
-    template <class T> void Create(REFIID id, ComRef<T>& object) {
+    template <class T> void Create(REFIID id, CComPtr<T>& object) {
         CreateDevice(CLSID_TvOutDevice, id, object);
     }
 };
@@ -42,19 +42,19 @@ const SlotCase kMadeOnly[] = {
 };
 
 TEST_F(TvOutDeviceTest, EachSlotOfAnObjectThatWasOnlyMade) {
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     Create(IID_ITvOutDevice, tv);
     for (const SlotCase& c : kMadeOnly) {
         EXPECT_EQ(CallSlotWithZeros(tv.Get(), c.slot, c.arguments), c.result) << "slot " << c.slot;
     }
-    ComRef<IDisplayPersist> persist;
-    ASSERT_EQ(tv->QueryInterface(IID_IDisplayPersist, persist.OutVoid()), S_OK);
+    CComPtr<IDisplayPersist> persist;
+    ASSERT_EQ(tv->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid()), S_OK);
     DWORD reason = 9;
     EXPECT_EQ(persist->Verify(0, &reason), S_OK);
     EXPECT_EQ(reason, 0u);
     CLSID id{};
-    ComRef<IDisplayDevice> primary;
-    ASSERT_EQ(tv->QueryInterface(IID_IDisplayDevice, primary.OutVoid()), S_OK);
+    CComPtr<IDisplayDevice> primary;
+    ASSERT_EQ(tv->QueryInterface(IID_IDisplayDevice, primary.ReceiveVoid()), S_OK);
     EXPECT_EQ(primary->GetClassID(&id), S_OK);
     EXPECT_TRUE(IsEqualCLSID(id, CLSID_TvOutDevice));
 }
@@ -67,7 +67,7 @@ const StoredNumber kStored[] = {
 };
 
 TEST_F(TvOutDeviceTest, SaveWritesWhatLoadRead) {
-    ComRef<IDisplayPersist> persist;
+    CComPtr<IDisplayPersist> persist;
     Create(IID_IDisplayPersist, persist);
     ExpectRoundTrip(persist.Get(), ScratchKey(), kStored, "{73F5C9C1-E0B3-11D0-A228-08001708F6A5}",
                     "TV Out");
@@ -93,10 +93,10 @@ TEST_F(TvOutDeviceTest, CodesAreStoredAsTheDriversValues) {
         {SIGNAL_SECOND, TV_SYSTEM_NTSC_M, 4711, 1, 0x20000004, 0},
         {SIGNAL_FIRST, TV_SYSTEM_NTSC_M_J, SCAN_MODE_1061, 0, 0x20000005, 0x80000000},
     };
-    ComRef<ITvOutDevice> tv;
+    CComPtr<ITvOutDevice> tv;
     Create(IID_ITvOutDevice, tv);
-    ComRef<IDisplayPersist> persist;
-    ASSERT_EQ(tv->QueryInterface(IID_IDisplayPersist, persist.OutVoid()), S_OK);
+    CComPtr<IDisplayPersist> persist;
+    ASSERT_EQ(tv->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid()), S_OK);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.system);
         EXPECT_EQ(tv->SetSignal(c.signal, FALSE), S_OK);

@@ -13,7 +13,7 @@
 #include "sim/display_set.h"
 #include "sim/machine.h"
 #include "sim/machine_builder.h"
-#include "tests/support/com_ref.h"
+#include "tests/support/device_enumerator.h"
 #include "tests/support/registry_probe.h"
 #include "tests/support/system_test.h"
 
@@ -45,19 +45,19 @@ std::shared_ptr<sim::CaptureFilter> Filter(const std::string& name) {
 class VideoInDeviceSimTest : public SystemTest {
 protected:
     // A video in of the display, as the card makes it; with none, as the class factory does.
-    static void Make(ComRef<IVideoInDevice>& video, std::optional<WORD> display = 1) {
+    static void Make(CComPtr<IVideoInDevice>& video, std::optional<WORD> display = 1) {
         auto* device = display ? new CVideoInDevice(*display) : new CVideoInDevice;
-        ASSERT_EQ(device->QueryInterface(IID_IVideoInDevice, video.OutVoid()), S_OK);
+        ASSERT_EQ(device->QueryInterface(IID_IVideoInDevice, video.ReceiveVoid()), S_OK);
     }
-    static CComPtr<IDisplayPersist> Persist(const ComRef<IVideoInDevice>& video) {
+    static CComPtr<IDisplayPersist> Persist(const CComPtr<IVideoInDevice>& video) {
         CComPtr<IDisplayPersist> persist;
         video->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid());
         return persist;
     }
-    static HRESULT Verify(const ComRef<IVideoInDevice>& video, DWORD* reason) {
+    static HRESULT Verify(const CComPtr<IVideoInDevice>& video, DWORD* reason) {
         return Persist(video)->Verify(0, reason);
     }
-    static void MakeRead(ComRef<IVideoInDevice>& video) {
+    static void MakeRead(CComPtr<IVideoInDevice>& video) {
         Make(video);
         ASSERT_EQ(Persist(video)->ReadHardware(0), S_OK);
     }
@@ -128,7 +128,7 @@ TEST_F(VideoInDeviceSimTest, DetectionFindsOnlyTheFilterOfThisDisplay) {
         sim::MachineBuilder builder = CardMachine();
         c.build(builder);
         builder.Install();
-        ComRef<IVideoInDevice> video;
+        CComPtr<IVideoInDevice> video;
         Make(video);
         EXPECT_EQ(video->Detect(), S_OK);
         DWORD reason = 77;
@@ -184,7 +184,7 @@ TEST_F(VideoInDeviceSimTest, DetectionOpensTheUnitThenTheDisplayOrElseDisplay) {
                 sim::CaptureFilter::Capture("TZR Capture 2", kSecondCardIdentity));
         }
         builder.Install();
-        ComRef<IVideoInDevice> video;
+        CComPtr<IVideoInDevice> video;
         Make(video, c.display);
         EXPECT_EQ(video->Detect(), S_OK);
         DWORD reason = 77;
@@ -203,7 +203,7 @@ TEST_F(VideoInDeviceSimTest, AFailedTranslationNeverMatches) {
         .Display(layout)
         .CaptureDevice(sim::CaptureFilter::Capture("TZR Video Capture", 0x4444))
         .Install();
-    ComRef<IVideoInDevice> video;
+    CComPtr<IVideoInDevice> video;
     Make(video);
     video->Detect();
     DWORD reason = 0;
@@ -218,7 +218,7 @@ TEST_F(VideoInDeviceSimTest, AForeignFiltersCrossbarIsTaken) {
     sim::CaptureFilter own = sim::CaptureFilter::Capture("TZR Capture A", kCardIdentity);
     own.crossbar = false;
     CardMachine().CaptureDevice(own).CaptureDevice(foreign).Install();
-    ComRef<IVideoInDevice> video;
+    CComPtr<IVideoInDevice> video;
     MakeRead(video);
     DWORD code = 0;
     EXPECT_EQ(video->GetSignal(&code), S_OK);
@@ -234,7 +234,7 @@ TEST_F(VideoInDeviceSimTest, UnsupportedPlatformAndSecondDetection) {
         .Display(CardDisplay())
         .CaptureDevice(sim::CaptureFilter::Capture("TZR Video Capture", kCardIdentity))
         .Install();
-    ComRef<IVideoInDevice> video;
+    CComPtr<IVideoInDevice> video;
     Make(video);
     EXPECT_EQ(Persist(video)->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), E_UNEXPECTED)
         << "no such key";
@@ -267,7 +267,7 @@ TEST_F(VideoInDeviceSimTest, ReadHardwareTakesTheFiltersState) {
     filter.standard = 0x1;
     filter.routing = {1};
     CardMachine().CaptureDevice(filter).Install();
-    ComRef<IVideoInDevice> video;
+    CComPtr<IVideoInDevice> video;
     Make(video);
     EXPECT_EQ(Persist(video)->ReadHardware(0), E_UNEXPECTED) << "the hue reads fail";
 
@@ -307,7 +307,7 @@ TEST_F(VideoInDeviceSimTest, SettingsAreStoredFirstAndSentWithProperty1) {
     CardMachine()
         .CaptureDevice(sim::CaptureFilter::Capture("TZR Video Capture", kCardIdentity))
         .Install();
-    ComRef<IVideoInDevice> video;
+    CComPtr<IVideoInDevice> video;
     MakeRead(video);
     std::shared_ptr<sim::CaptureFilter> filter = Filter("TZR Video Capture");
     EXPECT_EQ(video->SetBrightness(200, TRUE), S_OK);
@@ -340,7 +340,7 @@ TEST_F(VideoInDeviceSimTest, RoutedInputWithoutACodeIsRefused) {
     filter.crossbarInputs = 3;
     filter.routing = {2};
     CardMachine().CaptureDevice(filter).Install();
-    ComRef<IVideoInDevice> video;
+    CComPtr<IVideoInDevice> video;
     MakeRead(video);
     DWORD code = 0;
     EXPECT_EQ(video->GetSignal(&code), E_UNEXPECTED);
@@ -350,7 +350,7 @@ TEST_F(VideoInDeviceSimTest, ApplySendsInOrderAndStopsAtTheFirstFailure) {
     CardMachine()
         .CaptureDevice(sim::CaptureFilter::Capture("TZR Video Capture", kCardIdentity))
         .Install();
-    ComRef<IVideoInDevice> video;
+    CComPtr<IVideoInDevice> video;
     MakeRead(video);
     std::shared_ptr<sim::CaptureFilter> filter = Filter("TZR Video Capture");
     video->SetSaturation(10, FALSE);
@@ -380,7 +380,7 @@ TEST_F(VideoInDeviceSimTest, ApplySendsInOrderAndStopsAtTheFirstFailure) {
 // capture device on the machine there is nothing to send to.
 TEST_F(VideoInDeviceSimTest, AnUndetectedObjectStoresButCannotSend) {
     ASSERT_TRUE(WriteNumber(HKEY_CURRENT_USER, ScratchKey(), "Signal", 0));
-    ComRef<IVideoInDevice> video;
+    CComPtr<IVideoInDevice> video;
     Make(video);
     ASSERT_EQ(Persist(video)->Load(ScratchKey().c_str(), HKEY_CURRENT_USER), S_OK);
     EXPECT_EQ(video->SetSignal(SIGNAL_SECOND, TRUE), E_UNEXPECTED) << "no crossbar";
@@ -396,7 +396,7 @@ TEST_F(VideoInDeviceSimTest, LongNamesAreCutAtTheField) {
     CardMachine()
         .CaptureDevice(sim::CaptureFilter::Capture(std::string(260, 'x') + " TZR", kCardIdentity))
         .Install();
-    ComRef<IVideoInDevice> video;
+    CComPtr<IVideoInDevice> video;
     Make(video);
     video->Detect();
     DWORD reason = 0;
@@ -418,14 +418,14 @@ TEST_F(VideoInDeviceSimTest, TheRuntimeIsInitialisedOncePerOpen) {
     HRESULT again = E_FAIL, afterOne = S_OK;
     DWORD reason = 1;
     std::thread([&] {
-        ComRef<IVideoInDevice> video;
+        CComPtr<IVideoInDevice> video;
         Make(video);
         video->Detect();
         Verify(video, &reason);
         again = CoInitialize(nullptr);
         CoUninitialize();
         CoUninitialize();
-        ComRef<ICreateDevEnum> devices;
+        CComPtr<ICreateDevEnum> devices;
         afterOne = CreateDeviceEnumerator(devices);
     }).join();
     EXPECT_EQ(reason, 1u) << "detected";

@@ -11,7 +11,7 @@ namespace {
 
 class VideoInDeviceTest : public SystemTest {
 protected:
-    template <class T> void Create(REFIID id, ComRef<T>& object) {
+    template <class T> void Create(REFIID id, CComPtr<T>& object) {
         CreateDevice(CLSID_VideoInDevice, id, object);
     }
 };
@@ -33,14 +33,14 @@ const SlotCase kMadeOnly[] = {
 };
 
 TEST_F(VideoInDeviceTest, EachSlotOfAnObjectThatWasOnlyMade) {
-    ComRef<IVideoInDevice> video;
+    CComPtr<IVideoInDevice> video;
     Create(IID_IVideoInDevice, video);
     for (const SlotCase& c : kMadeOnly) {
         EXPECT_EQ(CallSlotWithZeros(video.Get(), c.slot, c.arguments), c.result)
             << "slot " << c.slot;
     }
-    ComRef<IDisplayPersist> persist;
-    ASSERT_EQ(video->QueryInterface(IID_IDisplayPersist, persist.OutVoid()), S_OK);
+    CComPtr<IDisplayPersist> persist;
+    ASSERT_EQ(video->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid()), S_OK);
     DWORD reason = 9;
     EXPECT_EQ(persist->Verify(0, &reason), S_OK);
     EXPECT_EQ(reason, 9u) << "status 0 leaves the reason";
@@ -50,7 +50,7 @@ TEST_F(VideoInDeviceTest, EachSlotOfAnObjectThatWasOnlyMade) {
 TEST_F(VideoInDeviceTest, SaveWritesWhatLoadRead) {
     const StoredNumber stored[] = {{"Brightness", 11}, {"Contrast", 22}, {"Saturation", 33},
                                    {"Signal", 1},      {"System", 16},   {"Hue", 0xFFFFFFF0}};
-    ComRef<IDisplayPersist> persist;
+    CComPtr<IDisplayPersist> persist;
     Create(IID_IDisplayPersist, persist);
     ExpectRoundTrip(persist.Get(), ScratchKey(), stored, "{73F5C9C2-E0B3-11D0-A228-08001708F6A5}",
                     "Video In");
@@ -66,10 +66,10 @@ TEST_F(VideoInDeviceTest, CodesMapToInputsAndStandards) {
                             {TV_SYSTEM_PAL_G, 0x40},  {TV_SYSTEM_PAL_H, 0x80},
                             {TV_SYSTEM_PAL_I, 0x100}, {TV_SYSTEM_NTSC_M, 0x1},
                             {TV_SYSTEM_NTSC_M_J, 0x2}};
-    ComRef<IVideoInDevice> video;
+    CComPtr<IVideoInDevice> video;
     Create(IID_IVideoInDevice, video);
-    ComRef<IDisplayPersist> persist;
-    ASSERT_EQ(video->QueryInterface(IID_IDisplayPersist, persist.OutVoid()), S_OK);
+    CComPtr<IDisplayPersist> persist;
+    ASSERT_EQ(video->QueryInterface(IID_IDisplayPersist, persist.ReceiveVoid()), S_OK);
     for (const Case& c : systems) {
         SCOPED_TRACE(c.code);
         EXPECT_EQ(video->SetSystem(c.code, FALSE), S_OK);
