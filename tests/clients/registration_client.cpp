@@ -100,24 +100,6 @@ const CreatableClass kClasses[] = {
      {&IID_IUnknown, &IID_ISchemeNode, &IID_IDisplayPersist, nullptr}},
 };
 
-// The classes the module serves: CLASS_E_CLASSNOTAVAILABLE is a failure for them.
-const CLSID* const kServedClasses[] = {
-    &CLSID_MonitorDevice,
-    &CLSID_Card,
-    &CLSID_TvOutDevice,
-    &CLSID_VideoInDevice,
-    &CLSID_Scheme,
-};
-
-bool Served(const CreatableClass& cls) {
-    for (const CLSID* served : kServedClasses) {
-        if (served == cls.id) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool Answers(const CreatableClass& cls, const IID* id) {
     for (const IID* answer : cls.answers) {
         if (answer == id) {
@@ -181,20 +163,10 @@ void CheckInterfaces(const CreatableClass& cls, IUnknown* object) {
     }
 }
 
-void CheckCreation(const CreatableClass& cls, const std::string& modulePath) {
+void CheckCreation(const CreatableClass& cls) {
     IUnknown* object = nullptr;
     HRESULT hr = CoCreateInstance(*cls.id, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                                   reinterpret_cast<void**>(&object));
-    if (hr == CLASS_E_CLASSNOTAVAILABLE && !Served(cls)) {
-        // The runtime found the registration and asked the module, which does not serve the
-        // class yet.
-        if (GetModuleHandleA(modulePath.c_str()) == nullptr) {
-            Fail(std::string(cls.name) + ": CLASS_E_CLASSNOTAVAILABLE without loading the module");
-        } else {
-            std::printf("note: the module does not serve the %s class yet\n", cls.name);
-        }
-        return;
-    }
     if (hr != S_OK || object == nullptr) {
         Fail(std::string(cls.name) + ": CoCreateInstance returned " + Hex(hr));
         return;
@@ -257,7 +229,7 @@ int main(int argc, char** argv) {
         const std::string modulePath = full;
         for (const CreatableClass& cls : kClasses) {
             CheckRegistration(cls, modulePath);
-            CheckCreation(cls, modulePath);
+            CheckCreation(cls);
         }
         CheckNeverRegistered(CLSID_FlatPanelDevice, "flat-panel");
         CheckUnload(modulePath);

@@ -27,13 +27,14 @@ TEST(ZvctlRegistryTest, BadFilesChangeNothing) {
         {(zvctl.Scratch() / "missing.reg").string(), "cannot read"},
         {zvctl.Write("bad.reg",
                      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\X]\n\"Name\"=dword:zz\n"),
-         "line"},
-        {zvctl.Write("nohead.reg", "[HKEY_CURRENT_USER\\Software\\X]\n"), "bad.reg"},
+         "line 4"},
+        {zvctl.Write("nohead.reg", "[HKEY_CURRENT_USER\\Software\\X]\n"), "REGEDIT4"},
     };
-    for (const auto& [file, names] : cases) {
+    for (const auto& [file, says] : cases) {
         ZvctlResult result = zvctl.Run({"registry", "import", file});
         EXPECT_EQ(result.code, 2) << result;
         EXPECT_TRUE(result.OneLineError()) << result;
+        EXPECT_NE(result.err.find(says), std::string::npos) << result;
     }
     EXPECT_EQ(zvctl.StateSnapshot(), before);
     ZvctlResult unwritable =
