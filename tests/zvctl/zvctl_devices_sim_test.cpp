@@ -4,9 +4,6 @@
 
 namespace {
 
-// A machine on which a monitor made on its own finds the display (NT 4).
-const char kNt4Machine[] = R"({"platform": {"class": 2001}, "displays": [{"units": ["monitor"]}]})";
-
 class ZvctlDevicesTest : public ::testing::Test {
 protected:
     void SetUp() override {

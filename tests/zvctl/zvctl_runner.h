@@ -44,6 +44,10 @@ inline std::ostream& operator<<(std::ostream& out, const ZvctlResult& result) {
                << "\nstderr: " << result.err;
 }
 
+// A machine on which a monitor made on its own finds the display (NT 4).
+inline constexpr char kNt4Machine[] =
+    R"({"platform": {"class": 2001}, "displays": [{"units": ["monitor"]}]})";
+
 class ZvctlRunner {
 public:
     ZvctlRunner() {
@@ -64,6 +68,15 @@ public:
     std::string Write(const std::string& name, const std::string& content) const {
         std::ofstream(scratch_ / name, std::ios::binary) << content;
         return (scratch_ / name).string();
+    }
+
+    // The monitor's resolution as `get monitor resolution --json` shows it; empty when it
+    // shows none.
+    std::string MonitorResolution() const {
+        ZvctlResult result = Run({"get", "monitor", "resolution", "--json"});
+        EXPECT_EQ(result.code, 0) << result;
+        const nlohmann::json device = result.Json();
+        return device.is_null() ? "" : device["settings"][0]["value"].get<std::string>();
     }
 
     // zvctl with the arguments (on the host after --state <the test's folder>), with the

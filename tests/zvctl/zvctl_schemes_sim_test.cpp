@@ -9,12 +9,6 @@ class ZvctlSchemesTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(zvctl_.Run({"save", "Work"}).code, 0); }
 
-    std::string Resolution() {
-        ZvctlResult result = zvctl_.Run({"get", "monitor", "resolution", "--json"});
-        const nlohmann::json device = result.Json();
-        return device.is_null() ? "" : device["settings"][0]["value"].get<std::string>();
-    }
-
     ZvctlRunner zvctl_;
 };
 
@@ -46,9 +40,9 @@ TEST_F(ZvctlSchemesTest, SettingStoredInASchemeReachesTheHardwareOnlyWhenApplied
     ZvctlResult stored =
         zvctl_.Run({"set", "monitor", "resolution", "640x480", "--scheme", "Work"});
     ASSERT_EQ(stored.code, 0) << stored;
-    EXPECT_EQ(Resolution(), "1024x768");
+    EXPECT_EQ(zvctl_.MonitorResolution(), "1024x768");
     ASSERT_EQ(zvctl_.Run({"apply", "Work"}).code, 0);
-    EXPECT_EQ(Resolution(), "640x480");
+    EXPECT_EQ(zvctl_.MonitorResolution(), "640x480");
 }
 
 // Every device's settings come back with the scheme, not the display mode alone.
@@ -129,7 +123,7 @@ TEST_F(ZvctlSchemesTest, SchemeFileAppliesTheSchemeItPointsAt) {
     ASSERT_EQ(zvctl_.Run({"set", "monitor", "resolution", "800x600"}).code, 0);
     ZvctlResult applied = zvctl_.Run({"apply-file", file});
     ASSERT_EQ(applied.code, 0) << applied;
-    EXPECT_EQ(Resolution(), "1024x768");
+    EXPECT_EQ(zvctl_.MonitorResolution(), "1024x768");
 }
 
 TEST_F(ZvctlSchemesTest, SchemeFileByARelativeNameIsTheOneInTheWorkingFolder) {
@@ -140,7 +134,7 @@ TEST_F(ZvctlSchemesTest, SchemeFileByARelativeNameIsTheOneInTheWorkingFolder) {
     ASSERT_EQ(zvctl_.Run({"set", "monitor", "resolution", "800x600"}).code, 0);
     ZvctlResult applied = zvctl_.Run({"apply-file", "work.zvs"});
     ASSERT_EQ(applied.code, 0) << applied;
-    EXPECT_EQ(Resolution(), "1024x768");
+    EXPECT_EQ(zvctl_.MonitorResolution(), "1024x768");
 }
 
 TEST_F(ZvctlSchemesTest, ExportedSchemeImportsOnAnotherMachine) {
@@ -169,7 +163,7 @@ TEST_F(ZvctlSchemesTest, ASchemeFileIsReadAsTheLibraryReadsIt) {
         "spaced.zvs", "[LOCATION]\r\nKEY = \"Software\\Zorvane\\ZVAPI\\Schemes\\Work\"\r\n");
     ZvctlResult applied = zvctl_.Run({"apply-file", file});
     ASSERT_EQ(applied.code, 0) << applied;
-    EXPECT_EQ(Resolution(), "1024x768");
+    EXPECT_EQ(zvctl_.MonitorResolution(), "1024x768");
 }
 
 TEST_F(ZvctlSchemesTest, BadInputChangesNothing) {

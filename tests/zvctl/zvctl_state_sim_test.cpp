@@ -8,22 +8,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A machine on which a monitor made on its own finds the display (NT 4).
-const char kNt4Machine[] = R"({"platform": {"class": 2001}, "displays": [{"units": ["monitor"]}]})";
-
-std::string Resolution(const ZvctlRunner& zvctl) {
-    ZvctlResult result = zvctl.Run({"get", "monitor", "resolution", "--json"});
-    EXPECT_EQ(result.code, 0) << result;
-    nlohmann::json device = result.Json();
-    return device.is_null() ? "" : device["settings"][0]["value"].get<std::string>();
-}
-
 TEST(ZvctlStateTest, WhatOneRunChangesTheNextRunFinds) {
     ZvctlRunner zvctl;
     const std::string machine = zvctl.Write("nt4.json", kNt4Machine);
     ASSERT_EQ(zvctl.Run({"--machine", machine, "set", "monitor", "resolution", "800x600"}).code, 0);
     // Later runs take the machine from the folder.
-    EXPECT_EQ(Resolution(zvctl), "800x600");
+    EXPECT_EQ(zvctl.MonitorResolution(), "800x600");
     const std::string reg =
         zvctl.Write("add.reg", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kept]\n"
                                "\"Value\"=\"here\"\n");
@@ -31,7 +21,7 @@ TEST(ZvctlStateTest, WhatOneRunChangesTheNextRunFinds) {
     ZvctlResult exported = zvctl.Run({"registry", "export"});
     EXPECT_NE(exported.out.find("[HKEY_CURRENT_USER\\Software\\Kept]\n\"Value\"=\"here\""),
               std::string::npos);
-    EXPECT_EQ(Resolution(zvctl), "800x600");
+    EXPECT_EQ(zvctl.MonitorResolution(), "800x600");
 }
 
 TEST(ZvctlStateTest, DefaultFolderFollowsXdgStateHomeThenHome) {
@@ -64,7 +54,7 @@ TEST(ZvctlStateTest, SaveThatCannotFinishLeavesTheOldState) {
     EXPECT_TRUE(result.err.rfind("zvctl: ", 0) == 0) << result;
     EXPECT_EQ(fs::read_symlink(zvctl.StateDir() / "current"), before);
     fs::remove_all(zvctl.StateDir() / "current.new");
-    EXPECT_EQ(Resolution(zvctl), "1024x768");
+    EXPECT_EQ(zvctl.MonitorResolution(), "1024x768");
 }
 
 TEST(ZvctlStateTest, InterruptedSaveLeftoversAreIgnoredAndCleared) {
