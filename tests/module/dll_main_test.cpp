@@ -4,26 +4,10 @@
 
 #include "include/tzrapi.h"
 #include "module/module_state.h"
+#include "tests/support/run_on_thread.h"
 #include "tests/support/system_test.h"
 
 namespace {
-
-DWORD WINAPI RunBody(LPVOID parameter) {
-    (*static_cast<std::function<void()>*>(parameter))();
-    return 0;
-}
-
-// Runs the body on a new thread of the platform's own (its runtime state starts uninitialised)
-// and waits for it to end.
-bool RunOnNewThread(std::function<void()> body) {
-    HANDLE thread = CreateThread(nullptr, 0, &RunBody, &body, 0, nullptr);
-    if (thread == nullptr) {
-        return false;
-    }
-    bool ended = WaitForSingleObject(thread, INFINITE) == WAIT_OBJECT_0;
-    CloseHandle(thread);
-    return ended;
-}
 
 bool HeldOnThisThread() {
     return g_comInitialized == 1 && g_comThreadId == GetCurrentThreadId();

@@ -4,14 +4,11 @@
 #include <atomic>
 #include <vector>
 
+#include "tests/support/run_on_thread.h"
 #include "tests/support/system_test.h"
 #include "tests/support/window_thread.h"
 
 namespace {
-
-DWORD WINAPI EndAtOnce(LPVOID) {
-    return 0;
-}
 
 const char kClass[] = "tzrapi-tests-hook";
 constexpr UINT kProbe = WM_USER + 20;
@@ -92,10 +89,7 @@ TEST_F(HookTest, HooksRunOnTheHookedThreadMostRecentFirst) {
 
 TEST_F(HookTest, AHookNeedsALiveThreadOrAModule) {
     DWORD ended = 0;
-    HANDLE thread = CreateThread(nullptr, 0, &EndAtOnce, nullptr, 0, &ended);
-    ASSERT_NE(thread, nullptr);
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    ASSERT_TRUE(RunOnNewThread([] {}, &ended));
     SetLastError(0);
     EXPECT_EQ(SetWindowsHookExA(WH_GETMESSAGE, &FirstHook, nullptr, ended), nullptr);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -6,14 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/run_on_thread.h"
 #include "tests/support/system_test.h"
 #include "tests/support/window_thread.h"
 
 namespace {
-
-DWORD WINAPI EndAtOnce(LPVOID) {
-    return 0;
-}
 
 const char kClass[] = "tzrapi-tests-message";
 constexpr UINT kWhichThread = WM_USER + 1; // answers the thread the procedure runs on
@@ -118,10 +115,7 @@ TEST_F(MessageTest, PostedThreadMessagesAreRetrievedInOrder) {
 
 TEST_F(MessageTest, AThreadWithoutAQueueCannotBePostedTo) {
     DWORD ended = 0;
-    HANDLE thread = CreateThread(nullptr, 0, &EndAtOnce, nullptr, 0, &ended);
-    ASSERT_NE(thread, nullptr);
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
+    ASSERT_TRUE(RunOnNewThread([] {}, &ended));
     // The platform documents ERROR_INVALID_THREAD_ID; Wine answers ERROR_INVALID_PARAMETER
     // for a thread that has ended. Only the host's own test compares the code.
     EXPECT_FALSE(PostThreadMessageA(ended, WM_NULL, 0, 0));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_on_thread.h"
 #include "tests/support/system_test.h"
 #include "tests/support/window_thread.h"
 
@@ -102,19 +103,12 @@ TEST_F(WindowTest, AWindowBelongsToTheThreadThatMadeIt) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
 }
 
-DWORD WINAPI MakeAWindowAndEnd(LPVOID parameter) {
-    *static_cast<HWND*>(parameter) =
-        CreateWindowExA(0, kClass, "tzrapi-tests left behind", WS_POPUP, 0, 0, 10, 10, nullptr,
-                        nullptr, nullptr, nullptr);
-    return 0;
-}
-
 TEST_F(WindowTest, AThreadsWindowsGoWhenItEnds) {
     HWND left = nullptr;
-    HANDLE thread = CreateThread(nullptr, 0, &MakeAWindowAndEnd, &left, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
-    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
-    CloseHandle(thread);
+    ASSERT_TRUE(RunOnNewThread([&] {
+        left = CreateWindowExA(0, kClass, "tzrapi-tests left behind", WS_POPUP, 0, 0, 10, 10,
+                               nullptr, nullptr, nullptr, nullptr);
+    }));
     ASSERT_NE(left, nullptr);
     EXPECT_FALSE(IsWindow(left));
     EXPECT_EQ(FindWindowA(kClass, "tzrapi-tests left behind"), nullptr);
